@@ -1,0 +1,163 @@
+#include "files/number_text.h"
+
+#include <bit>
+#include <charconv>
+#include <cmath>
+#include <cstdint>
+#include <cstring>
+#include <limits>
+
+namespace {
+
+bool IsDigit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+char Lower(char c) {
+  return (c >= 'A' && c <= 'Z') ? static_cast<char>(c + ('a' - 'A')) : c;
+}
+
+bool TokenEndsAt(const char* p, const char* end) {
+  return p == end || IsTextSpace(static_cast<unsigned char>(*p));
+}
+
+// The whole token from p is `word`, in any case.
+bool TokenIs(const char* p, const char* end, const char* word) {
+  const std::size_t n = std::strlen(word);
+  if (static_cast<std::size_t>(end - p) < n) return false;
+  for (std::size_t i = 0; i < n; ++i)
+    if (Lower(p[i]) != word[i]) return false;
+  return TokenEndsAt(p + n, end);
+}
+
+const char* ParseWord(const char* s, const char* end, bool negative, float& value) {
+  constexpr float kInf = std::numeric_limits<float>::infinity();
+  if (TokenIs(s, end, "infinity")) {
+    value = negative ? -kInf : kInf;
+    return s + 8;
+  }
+  if (TokenIs(s, end, "inf")) {
+    value = negative ? -kInf : kInf;
+    return s + 3;
+  }
+  if (TokenIs(s, end, "nan")) {
+    const float nan = std::numeric_limits<float>::quiet_NaN();
+    value = negative ? -nan : nan;
+    return s + 3;
+  }
+  return nullptr;
+}
+
+// Whether the decimal number [s, e) (no sign) is at least 1 in magnitude: decides
+// between overflow and underflow once the conversion said out of range.
+bool MagnitudeAtLeastOne(const char* s, const char* e) {
+  long position = 0;  // decimal exponent of the first nonzero digit, before the exponent part
+  bool seen = false, afterPoint = false;
+  long fractionIndex = 0;
+  const char* p = s;
+  for (; p != e && (IsDigit(*p) || *p == '.'); ++p) {
+    if (*p == '.') {
+      afterPoint = true;
+      continue;
+    }
+    if (afterPoint) ++fractionIndex;
+    if (*p != '0' && !seen) {
+      seen = true;
+      position = afterPoint ? -fractionIndex : 0;
+    } else if (seen && !afterPoint) {
+      ++position;
+    }
+  }
+  if (!seen) return false;
+  long exponent = 0;
+  if (p != e && (*p == 'e' || *p == 'E')) {
+    ++p;
+    const bool negative = p != e && *p == '-';
+    if (p != e && (*p == '-' || *p == '+')) ++p;
+    for (; p != e && IsDigit(*p); ++p)
+      if (exponent < 1000000000L) exponent = exponent * 10 + (*p - '0');
+    if (negative) exponent = -exponent;
+  }
+  return position + exponent >= 0;
+}
+
+constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
+                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
+
+}  // namespace
+
+const char* ParseNumber(const char* p, const char* end, float& value) {
+  const char* s = p;
+  bool negative = false;
+  if (s != end && (*s == '-' || *s == '+')) {
+    negative = *s == '-';
+    ++s;
+  }
+  // Fast path: up to 19 digits with an optional point and no exponent. The digits
+  // and the power of ten are exact doubles, so one division rounds correctly to
+  // double; rounding that to float is correct too unless it landed exactly halfway
+  // between two floats, which goes to the general conversion.
+  std::uint64_t mantissa = 0;
+  int digits = 0, fraction = 0;
+  const char* d = s;
+  for (; d != end && IsDigit(*d); ++d, ++digits) mantissa = mantissa * 10 + (*d - '0');
+  if (d != end && *d == '.') {
+    for (++d; d != end && IsDigit(*d); ++d, ++digits, ++fraction)
+      mantissa = mantissa * 10 + (*d - '0');
+  }
+  if (digits == 0) {
+    if (s != end && (Lower(*s) == 'i' || Lower(*s) == 'n'))
+      return ParseWord(s, end, negative, value);
+    return nullptr;
+  }
+  const bool exponent = d != end && (*d == 'e' || *d == 'E');
+  if (!exponent && digits <= 19 && mantissa <= (std::uint64_t{1} << 53)) {
+    const double exact = static_cast<double>(mantissa) / kPow10[fraction];
+    if ((std::bit_cast<std::uint64_t>(exact) & 0x1FFFFFFF) != 0x10000000) {
+      const float f = static_cast<float>(exact);
+      value = negative ? -f : f;
+      return d;
+    }
+  }
+  float f = 0.0f;
+  const auto [next, error] = std::from_chars(s, end, f, std::chars_format::general);
+  if (error == std::errc::result_out_of_range) {
+    f = MagnitudeAtLeastOne(s, next) ? std::numeric_limits<float>::infinity() : 0.0f;
+  } else if (error != std::errc()) {
+    return nullptr;
+  }
+  value = negative ? -f : f;
+  return next;
+}
+
+char* FormatFixed6(char* out, float value) {
+  const double v = value;
+  if (std::isnan(v)) {
+    const char* text = std::signbit(v) ? "-nan" : "nan";
+    const std::size_t n = std::strlen(text);
+    std::memcpy(out, text, n);
+    return out + n;
+  }
+  // A float has 24 significant bits and a million 14, so the scaled value is exact
+  // and rounding it to an integer, ties to even, is what printf does with the exact
+  // decimal expansion. Past 2^53 (and for infinities) to_chars gives the same text.
+  const double scaled = std::fabs(v) * 1e6;
+  if (!(scaled < 9007199254740992.0))
+    return std::to_chars(out, out + kMaxNumberText, v, std::chars_format::fixed, 6).ptr;
+  std::uint64_t units = static_cast<std::uint64_t>(std::nearbyint(scaled));
+  if (std::signbit(v)) *out++ = '-';
+  out = std::to_chars(out, out + 24, units / 1000000).ptr;
+  *out++ = '.';
+  std::uint32_t micro = static_cast<std::uint32_t>(units % 1000000);
+  for (int i = 5; i >= 0; --i) {
+    out[i] = static_cast<char>('0' + micro % 10);
+    micro /= 10;
+  }
+  return out + 6;
+}
+
+char* FormatValue(char* out, float value) {
+  if (value != 0.0f && std::fabs(value) < 0.1f)
+    return std::to_chars(out, out + kMaxNumberText, value, std::chars_format::scientific).ptr;
+  return FormatFixed6(out, value);
+}

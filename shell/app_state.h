@@ -1,0 +1,99 @@
+// The one application-state record that the three threads share, the numbers of
+// the program's own messages, the file worker's states and the view-limits record.
+// Pure C++: the handle types come from the layer's basic values, nothing else of it.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <cstdio>
+#include <string>
+
+#include "platform/types.h"
+
+struct PlotManager;
+
+// What the file worker thread is to do. The main thread stores a request only
+// while the worker is idle (after `DataFile` and the parameters), and FS_ABORT or
+// FS_EXIT at any time; the worker answers with FS_IDLE.
+inline constexpr std::uint32_t FS_IDLE = 0;
+inline constexpr std::uint32_t FS_READTEXT = 1;
+inline constexpr std::uint32_t FS_READBINARY = 2;
+inline constexpr std::uint32_t FS_WRITETEXT = 3;
+inline constexpr std::uint32_t FS_ABORT = 4;
+inline constexpr std::uint32_t FS_EXIT = 5;
+
+// The program's messages. mp1 and mp2 as noted; "queued" messages go to a queue
+// without a window, the others to a window.
+inline constexpr pm::Msg UM_PAINT = pm::WM_USER + 1;  // queued to drawing: mp1 region (handed over)
+inline constexpr pm::Msg UM_SCALE = pm::WM_USER + 2;  // mp1 AxisLimits* (queued: handed over)
+inline constexpr pm::Msg UM_SIZE = pm::WM_USER + 3;   // queued: mp2 width low, height high
+inline constexpr pm::Msg UM_SCROLL = pm::WM_USER + 4;  // queued to drawing: mp1 position 0..50
+inline constexpr pm::Msg UM_READY = pm::WM_USER + 5;   // queued to main once drawing runs
+inline constexpr pm::Msg UM_QUIT = pm::WM_USER + 6;    // queued to drawing: leave its loop
+inline constexpr pm::Msg UM_PICKUP = pm::WM_USER + 8;  // queued to main: mp1 scale id
+inline constexpr pm::Msg UM_HIDE = pm::WM_USER + 9;    // sent to a scale
+inline constexpr pm::Msg UM_DROP = pm::WM_USER + 11;   // sent to a scale: mp1 x low, y high
+inline constexpr pm::Msg UM_SHOW = pm::WM_USER + 12;   // sent to a scale
+
+// View limits, always copied whole. MagY is always 1; the last two travel unread.
+struct AxisLimits {
+  float MinX = 0.0f;
+  float MinY = 0.0f;
+  float MaxX = 0.0f;
+  float MaxY = 0.0f;
+  float MagX = 1.0f;
+  float MagY = 1.0f;
+  float Reserved1 = 0.0f;
+  float Reserved2 = 0.0f;
+};
+static_assert(sizeof(AxisLimits) == 32, "AxisLimits is handed around as one 32-byte record");
+
+// Element types of a binary data file.
+inline constexpr std::int32_t BT_UBYTE = 0;
+inline constexpr std::int32_t BT_FLOAT = 1;
+inline constexpr std::int32_t BT_DOUBLE = 2;
+inline constexpr std::int32_t BT_INT = 3;
+
+struct BinaryReadParams {
+  std::int32_t columnCount = 0;
+  std::int32_t incrementCol1 = 0;  // nonzero: generate a record-number column first
+  std::int32_t elementType = 0;
+};
+
+// Fields written before the other threads start, or only ever touched by one
+// thread, are plain; those that one thread writes while another reads are atomic.
+// `DataFile`, `DataFileName` and `BinaryReadParams` are handed to the file worker
+// by the release store of `FileState` and handed back by its answer.
+struct AppState {
+  pm::Hab habMain;
+  pm::Hmq hmqMain;
+  pm::Hwnd hwndFrame;
+  pm::Hwnd hwndClient;
+  std::atomic<pm::Hwnd> hwndXScale{};  // set on UM_READY, used by drawing too
+  std::atomic<pm::Hwnd> hwndYScale{};
+  std::atomic<pm::Hwnd> hwndHScroll{};
+  pm::Hps hpsClient;  // drawing thread only, once created
+  pm::Hps hpsPaint;   // main thread only
+  std::atomic<pm::Hab> habDraw{};
+  std::atomic<pm::Hmq> hmqDraw{};  // none until the drawing thread has its queue
+  pm::Tid tidDraw;
+  pm::Tid tidFile;
+  std::atomic<pm::Hev> hevFiles{};
+  std::atomic<std::uint32_t> FileState{FS_IDLE};
+  PlotManager* pPlot = nullptr;  // the plot model and its column store
+  std::FILE* DataFile = nullptr;
+  std::string DataFileName = "DUDOZE.DAT";  // a whole path once a file was chosen
+  ::BinaryReadParams BinaryReadParams;
+  std::int32_t ClientWidth = 0;  // drawing thread only
+  std::int32_t ClientHeight = 0;
+  pm::Hptr CurrentPointer;  // main thread only; start-up sets the arrow
+};
+
+extern AppState App;
+
+// A running file operation looks at this between lines, records or values: an
+// abort and an exit both end it, so a Quit after a failed abort still ends the worker.
+inline bool FileOpStopRequested() {
+  const std::uint32_t state = App.FileState.load(std::memory_order_acquire);
+  return state == FS_ABORT || state == FS_EXIT;
+}

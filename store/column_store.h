@@ -1,0 +1,143 @@
+// The column store: up to 100 columns of 32-bit floats, each a circular doubly
+// linked chain of blocks of up to 1000 values, appended at the end only.
+//
+// One thread appends (the file worker, or the main thread while the worker is
+// idle) while the drawing thread may walk blocks. That is safe without a lock
+// because of the order of stores: a block is complete before a release store links
+// it, and a value and its block's bounds are in place before a release store of the
+// count shows them; walkers load links and counts with acquire. Frees are the one
+// thing a walk cannot survive, so they take the walk lock that a trace walk holds.
+#pragma once
+
+#include <array>
+#include <atomic>
+#include <cmath>
+#include <cstddef>
+#include <cstdint>
+#include <limits>
+#include <mutex>
+
+inline constexpr int kBlockValues = 1000;
+inline constexpr int kColumnSlots = 100;
+
+struct ColumnBlock {
+  std::atomic<ColumnBlock*> next{nullptr};  // the last block's next is the first
+  std::atomic<ColumnBlock*> prev{nullptr};  // the first block's prev is the last
+  std::atomic<std::int32_t> count{0};
+  // Smallest and largest finite value held; minValue > maxValue while there is none.
+  std::atomic<float> minValue{std::numeric_limits<float>::infinity()};
+  std::atomic<float> maxValue{-std::numeric_limits<float>::infinity()};
+  float values[kBlockValues];  // cells from count on are undefined
+};
+static_assert(sizeof(ColumnBlock) == 4032, "a block and its allocation stay within one page");
+
+struct ValueCursor {
+  ColumnBlock* block = nullptr;  // none: never rewound, or the last rewind failed
+  std::int32_t index = 0;
+};
+
+struct ColumnStore {
+  std::array<std::atomic<ColumnBlock*>, kColumnSlots> slots{};  // a chain by its first block
+  std::array<ValueCursor, kColumnSlots> valueCursor{};   // file worker: RewindColumn, NextValue
+  std::array<ColumnBlock*, kColumnSlots> blockCursor{};  // drawing thread: NextBlock
+  std::atomic<std::int32_t> LiveBlocks{0};
+  std::size_t budgetBlocks;  // blocks beyond this are refused as if memory ran out
+  std::mutex walkMutex;
+
+  ColumnStore();
+  ~ColumnStore();  // frees every chain still held
+  ColumnStore(const ColumnStore&) = delete;
+  ColumnStore& operator=(const ColumnStore&) = delete;
+};
+
+// What a block is charged against the budget: the page it occupies at most.
+inline constexpr std::size_t kBlockCost = 4096;
+
+// Half of physical memory: on Linux an allocation hardly ever fails, the process is
+// killed instead, so the store refuses blocks well before that.
+std::size_t DefaultStoreBudget();
+void SetStoreBudget(ColumnStore& store, std::size_t bytes);
+
+// Held by a trace walk while it walks one trace, and by every free of chains.
+class WalkLock {
+ public:
+  explicit WalkLock(ColumnStore& store) : lock_(store.walkMutex) {}
+
+ private:
+  std::lock_guard<std::mutex> lock_;
+};
+
+inline bool IsFiniteValue(float v) {
+  return std::isfinite(v);
+}
+
+ColumnBlock* NewChain(ColumnStore& store, int slot);     // nullptr: no block to be had
+ColumnBlock* AppendBlock(ColumnStore& store, int slot);  // nullptr: no block to be had
+
+// Appends to a column; false when the column is outside 0..99 or no block was had.
+inline bool AppendValue(ColumnStore& store, int column, float value) {
+  if (column < 0 || column >= kColumnSlots) return false;
+  ColumnBlock* first = store.slots[column].load(std::memory_order_relaxed);
+  ColumnBlock* last = first ? first->prev.load(std::memory_order_relaxed) : nullptr;
+  std::int32_t n = last ? last->count.load(std::memory_order_relaxed) : kBlockValues;
+  if (n == kBlockValues) {
+    last = AppendBlock(store, column);
+    if (!last) return false;
+    n = 0;
+  }
+  last->values[n] = value;
+  if (IsFiniteValue(value)) {
+    if (value < last->minValue.load(std::memory_order_relaxed))
+      last->minValue.store(value, std::memory_order_relaxed);
+    if (value > last->maxValue.load(std::memory_order_relaxed))
+      last->maxValue.store(value, std::memory_order_relaxed);
+  }
+  last->count.store(n + 1, std::memory_order_release);
+  return true;
+}
+
+// Builds a chain of n values from src in an empty slot; nothing when the slot holds
+// a chain. Stops, keeping the blocks filled so far, when no block can be had.
+void CopyIn(ColumnStore& store, int slot, const float* src, int n);
+// Copies a chain to dst, block k at dst + 1000k; the number of values copied.
+int CopyOut(float* dst, const ColumnBlock* first);
+
+bool RewindColumn(ColumnStore& store, int column);
+
+inline bool NextValue(ColumnStore& store, int column, float& out) {
+  if (column < 0 || column >= kColumnSlots) return false;
+  ValueCursor& cursor = store.valueCursor[column];
+  if (!cursor.block) return false;
+  if (cursor.index == cursor.block->count.load(std::memory_order_acquire)) {
+    ColumnBlock* first = store.slots[column].load(std::memory_order_acquire);
+    if (cursor.block == first->prev.load(std::memory_order_acquire)) return false;
+    cursor.block = cursor.block->next.load(std::memory_order_acquire);
+    cursor.index = 0;
+    if (cursor.block->count.load(std::memory_order_acquire) == 0) return false;
+  }
+  out = cursor.block->values[cursor.index++];
+  return true;
+}
+
+// One block of a walk: its values and, for culling, the bounds of its finite values
+// (minValue > maxValue when it holds none). The bounds cover at least count values.
+struct BlockSpan {
+  const float* values = nullptr;
+  std::int32_t count = 0;
+  float minValue = 0.0f;
+  float maxValue = 0.0f;
+};
+
+// Walks a column's blocks on the drawing thread, starting over after the column's
+// cursor was set to none (ResetBlockCursor); 0 at the end, and on every call after.
+int NextBlock(ColumnStore& store, int column, const float*& values);
+int NextBlockSpan(ColumnStore& store, int column, BlockSpan& span);
+void ResetBlockCursor(ColumnStore& store, int column);
+
+// Frees take the walk lock; the caller must not hold it.
+int FreeChain(ColumnStore& store, int slot);
+int FreeAll(ColumnStore& store);  // -1 when LiveBlocks is not 0 afterwards
+void ResetStore(ColumnStore& store);
+
+// Widens min and max by the finite values of a chain; the number of values scanned.
+int ScanRange(const ColumnBlock* first, float& min, float& max);
