@@ -4,8 +4,10 @@
 #include <cstdio>
 #include <cstring>
 #include <limits>
+#include <type_traits>
 #include <vector>
 
+#include "files/row_batch.h"
 #include "shell/app_state.h"
 #include "shell/message.h"
 #include "store/plot_manager.h"
@@ -14,25 +16,44 @@ namespace {
 
 constexpr std::size_t kChunk = 64 * 1024;
 
-float ElementValue(const unsigned char* at, std::int32_t elementType) {
+template <class Element>
+float Convert(Element v) {
+  if constexpr (std::is_same_v<Element, std::int32_t>)
+    return IntToFloatDown(v);
+  else
+    return static_cast<float>(v);
+}
+
+// Converts whole records to rows of floats, after the record number when `first`
+// is 1, looking for an abort before each record; the number of rows made.
+template <class Element>
+std::size_t ConvertRecords(const unsigned char* at, std::size_t records, std::int32_t columns,
+                           std::int32_t first, std::int32_t record, float* rows) {
+  const std::int32_t width = first + columns;
+  for (std::size_t r = 0; r < records; ++r, rows += width) {
+    if (FileOpStopRequested()) return r;
+    rows[0] = static_cast<float>(record + static_cast<std::int32_t>(r));
+    for (std::int32_t j = 0; j < columns; ++j, at += sizeof(Element)) {
+      Element v;
+      std::memcpy(&v, at, sizeof v);
+      rows[first + j] = Convert(v);
+    }
+  }
+  return records;
+}
+
+std::size_t ConvertRecords(std::int32_t elementType, const unsigned char* at, std::size_t records,
+                           std::int32_t columns, std::int32_t first, std::int32_t record,
+                           float* rows) {
   switch (elementType) {
     case BT_UBYTE:
-      return static_cast<float>(*at);
-    case BT_FLOAT: {
-      float v;
-      std::memcpy(&v, at, sizeof v);
-      return v;
-    }
-    case BT_DOUBLE: {
-      double v;
-      std::memcpy(&v, at, sizeof v);
-      return static_cast<float>(v);
-    }
-    default: {
-      std::int32_t v;
-      std::memcpy(&v, at, sizeof v);
-      return IntToFloatDown(v);
-    }
+      return ConvertRecords<std::uint8_t>(at, records, columns, first, record, rows);
+    case BT_FLOAT:
+      return ConvertRecords<float>(at, records, columns, first, record, rows);
+    case BT_DOUBLE:
+      return ConvertRecords<double>(at, records, columns, first, record, rows);
+    default:
+      return ConvertRecords<std::int32_t>(at, records, columns, first, record, rows);
   }
 }
 
@@ -70,25 +91,24 @@ std::int32_t ReadBinaryFile(std::int32_t columnCount, std::int32_t incrementCol1
   plot.AddFileEntry();
 
   // Whole records are read many at a time; a part record at the end is ignored.
+  const std::int32_t first = incrementCol1 ? 1 : 0;
+  const std::int32_t width = first + columnCount;
   const std::size_t recordBytes = static_cast<std::size_t>(columnCount) * elementSize;
   const std::size_t perChunk = kChunk / recordBytes;
   std::vector<unsigned char> chunk(perChunk * recordBytes);
+  std::vector<float> rows(perChunk * static_cast<std::size_t>(width));
+  RowBatch batch(plot, base, incrementCol1 != 0);
   std::int32_t record = 0;
   for (;;) {
     const std::size_t records = std::fread(chunk.data(), recordBytes, perChunk, file);
-    if (records == 0) return 1;
-    const unsigned char* at = chunk.data();
-    for (std::size_t r = 0; r < records; ++r, ++record) {
-      if (FileOpStopRequested()) return 0;
-      std::int32_t column = base;
-      if (incrementCol1) plot.AddValue(record, column++, static_cast<float>(record));
-      for (std::int32_t j = 0; j < columnCount; ++j, at += elementSize) {
-        if (!plot.AddValue(record, column++, ElementValue(at, elementType))) {
-          ShowMessage("Reading Data", "Out of Buffer Space");
-          return 1;
-        }
-      }
+    const std::size_t made =
+        ConvertRecords(elementType, chunk.data(), records, columnCount, first, record, rows.data());
+    if (!batch.AddRows(record, static_cast<std::int32_t>(made), rows.data(), width)) {
+      ShowMessage("Reading Data", "Out of Buffer Space");
+      return 1;
     }
+    if (made < records) return 0;
     if (records < perChunk) return 1;
+    record += static_cast<std::int32_t>(records);
   }
 }

@@ -1,10 +1,12 @@
 #include "files/text_reader.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <cstring>
 #include <vector>
 
 #include "files/number_text.h"
+#include "files/row_batch.h"
 #include "shell/app_state.h"
 #include "shell/message.h"
 #include "store/plot_manager.h"
@@ -63,17 +65,35 @@ Fill Refill(ChunkBuffer& b, std::FILE* file, bool keepTail) {
 
 enum class Scan { Token, SkipToken, SkipLine };
 
+// The values of the line being read; a value beyond the last slot is kept too, so
+// that the store refuses it and the read ends there.
+struct LineValues {
+  explicit LineValues(std::int32_t base) : capacity(std::max(kColumnSlots - base + 1, 1)) {}
+  void Push(float v) {
+    if (count < capacity) values[count++] = v;
+  }
+  float values[kColumnSlots + 1];
+  std::int32_t count = 0;
+  const std::int32_t capacity;
+};
+
+std::int32_t OutOfBufferSpace() {
+  ShowMessage("Reading Data", "Out of Buffer Space");
+  return 1;
+}
+
 }  // namespace
 
 std::int32_t ReadTextFile() {
   PlotManager& plot = *App.pPlot;
   std::FILE* const file = App.DataFile;
   const std::int32_t base = plot.ColumnCount.load(std::memory_order_acquire);
+  RowBatch batch(plot, base);
+  LineValues line(base);
   std::int32_t row = 0;
-  std::int32_t column = base;
-  bool dataLine = false;  // the current line has given a value
   Scan scan = Scan::Token;
   std::uint64_t lineStart = 0;
+  auto stop = [&batch](std::int32_t result) { return batch.Flush() ? result : OutOfBufferSpace(); };
 
   if (FileOpStopRequested()) return 0;
   ChunkBuffer buffer;
@@ -83,7 +103,7 @@ std::int32_t ReadTextFile() {
     if (p == limit) {
       const std::uint64_t position = buffer.offset + buffer.limit;
       // Lines are the unit of an abort, but a very long one is not waited for.
-      if (position - lineStart >= kChunk && FileOpStopRequested()) return 0;
+      if (position - lineStart >= kChunk && FileOpStopRequested()) return stop(0);
       bool keepTail = scan == Scan::Token;
       if (keepTail && buffer.limit == 0 && buffer.end >= kChunk) {
         // One token fills the buffer: decide it now rather than hold it whole,
@@ -95,22 +115,17 @@ std::int32_t ReadTextFile() {
           scan = Scan::SkipLine;
           keepTail = false;
         } else if (q < data + buffer.end) {
-          if (!plot.AddValue(row, column, value)) {
-            ShowMessage("Reading Data", "Out of Buffer Space");
-            return 1;
-          }
-          ++column;
-          dataLine = true;
+          line.Push(value);
           scan = Scan::SkipToken;
           keepTail = false;
         }
       }
       switch (Refill(buffer, file, keepTail)) {
         case Fill::End:
-          return 1;
+          return stop(1);
         case Fill::TooLong:
-          ShowMessage("Reading Data", "Out of Buffer Space");
-          return 1;
+          batch.Flush();
+          return OutOfBufferSpace();
         case Fill::Data:
           break;
       }
@@ -120,13 +135,15 @@ std::int32_t ReadTextFile() {
     }
     const unsigned char c = static_cast<unsigned char>(*p);
     if (c == '\n') {
-      if (dataLine) ++row;
-      dataLine = false;
-      column = base;
+      if (line.count > 0) {
+        if (!batch.Add(row, line.values, line.count)) return OutOfBufferSpace();
+        ++row;
+        line.count = 0;
+      }
       scan = Scan::Token;
       ++p;
       lineStart = buffer.offset + static_cast<std::uint64_t>(p - buffer.bytes.data());
-      if (FileOpStopRequested()) return 0;
+      if (FileOpStopRequested()) return stop(0);
       continue;
     }
     if (IsTextSpace(c)) {
@@ -150,12 +167,7 @@ std::int32_t ReadTextFile() {
           scan = Scan::SkipLine;
           break;
         }
-        if (!plot.AddValue(row, column, value)) {
-          ShowMessage("Reading Data", "Out of Buffer Space");
-          return 1;
-        }
-        ++column;
-        dataLine = true;
+        line.Push(value);
         p = q;
         if (!IsTextSpace(static_cast<unsigned char>(*p))) scan = Scan::SkipToken;
         break;

@@ -1,29 +1,94 @@
 #include "store/column_store.h"
 
+#include <sys/mman.h>
 #include <unistd.h>
 
 #include <algorithm>
-#include <cstdlib>
 #include <cstring>
 #include <new>
 
 namespace {
 
-// One malloc per block: 4032 bytes cost glibc 4048, within a page, and the values
-// need no zeroing. malloc rather than new, so that running out is an answer (null)
-// and not an exception.
-ColumnBlock* ObtainBlock(ColumnStore& store) {
-  if (static_cast<std::size_t>(store.LiveBlocks.load(std::memory_order_relaxed)) >=
-      store.budgetBlocks)
-    return nullptr;
-  void* memory = std::malloc(sizeof(ColumnBlock));
-  if (!memory) return nullptr;
-  return ::new (memory) ColumnBlock;
+void* MapSlab() {
+  // Map twice the size and trim, so that the slab is aligned for a huge page.
+  void* raw =
+      mmap(nullptr, 2 * kSlabBytes, PROT_READ | PROT_WRITE, MAP_PRIVATE | MAP_ANONYMOUS, -1, 0);
+  if (raw == MAP_FAILED) return nullptr;
+  const auto start = reinterpret_cast<std::uintptr_t>(raw);
+  const std::uintptr_t aligned = (start + kSlabBytes - 1) & ~(kSlabBytes - 1);
+  if (aligned > start) munmap(raw, aligned - start);
+  if (aligned + kSlabBytes < start + 2 * kSlabBytes)
+    munmap(reinterpret_cast<void*>(aligned + kSlabBytes),
+           start + 2 * kSlabBytes - (aligned + kSlabBytes));
+  void* slab = reinterpret_cast<void*>(aligned);
+  madvise(slab, kSlabBytes, MADV_HUGEPAGE);
+  return slab;
 }
 
-void ReleaseBlock(ColumnBlock* block) {
-  block->~ColumnBlock();
-  std::free(block);
+void ReleasePool(BlockPool& pool) {
+  for (void* slab : pool.slabs) munmap(slab, kSlabBytes);
+  for (void* slab : pool.spareSlabs) munmap(slab, kSlabBytes);
+  pool = BlockPool{};
+}
+
+// Keeps the slabs for the next data set but lets the system take their pages back
+// whenever it needs them: a reload then costs no page faults, and memory is not
+// held against other programs. Nothing may be kept inside them, so the free list
+// goes and the slabs are set up afresh when taken again.
+void SpareSlabs(BlockPool& pool) {
+  for (void* slab : pool.slabs) {
+    madvise(slab, kSlabBytes, MADV_FREE);
+    pool.spareSlabs.push_back(slab);
+  }
+  pool.slabs.clear();
+  pool.freeList = nullptr;
+  pool.freeCount = 0;
+}
+
+// Maps one more slab and puts all its blocks on the free list.
+bool GrowPool(BlockPool& pool) {
+  void* slab = nullptr;
+  if (!pool.spareSlabs.empty()) {
+    slab = pool.spareSlabs.back();
+    pool.spareSlabs.pop_back();
+  } else {
+    slab = MapSlab();
+  }
+  if (!slab) return false;
+  pool.slabs.push_back(slab);
+  constexpr std::size_t kPerSlab = kSlabBytes / sizeof(ColumnBlock);
+  auto* blocks = static_cast<ColumnBlock*>(slab);
+  for (std::size_t i = kPerSlab; i-- > 0;) {
+    ColumnBlock* block = ::new (&blocks[i]) ColumnBlock;  // the values need no zeroing
+    block->next.store(pool.freeList, std::memory_order_relaxed);
+    pool.freeList = block;
+  }
+  pool.freeCount += kPerSlab;
+  return true;
+}
+
+bool WithinBudget(const ColumnStore& store, std::size_t blocks) {
+  return static_cast<std::size_t>(store.LiveBlocks.load(std::memory_order_relaxed)) + blocks <=
+         store.budgetBlocks;
+}
+
+ColumnBlock* ObtainBlock(ColumnStore& store) {
+  if (!WithinBudget(store, 1)) return nullptr;
+  BlockPool& pool = store.pool;
+  if (!pool.freeList && !GrowPool(pool)) return nullptr;
+  ColumnBlock* block = pool.freeList;
+  pool.freeList = block->next.load(std::memory_order_relaxed);
+  --pool.freeCount;
+  block->count.store(0, std::memory_order_relaxed);
+  block->minValue.store(std::numeric_limits<float>::infinity(), std::memory_order_relaxed);
+  block->maxValue.store(-std::numeric_limits<float>::infinity(), std::memory_order_relaxed);
+  return block;
+}
+
+void ReleaseBlock(ColumnStore& store, ColumnBlock* block) {
+  block->next.store(store.pool.freeList, std::memory_order_relaxed);
+  store.pool.freeList = block;
+  ++store.pool.freeCount;
 }
 
 // Bounds of the finite values among values[0..n).
@@ -40,6 +105,20 @@ void SetBounds(ColumnBlock& block, int n) {
   block.maxValue.store(hi, std::memory_order_relaxed);
 }
 
+constexpr float kInf = std::numeric_limits<float>::infinity();
+
+// Copies k strided values and widens lo and hi by the finite ones, without
+// branches, so that data with many new extremes keeps the pace.
+void RunBounds(float* out, const float* src, std::ptrdiff_t stride, int k, float& lo, float& hi) {
+  for (int i = 0; i < k; ++i) {
+    const float v = src[i * stride];
+    out[i] = v;
+    const bool finite = IsFiniteValue(v);
+    lo = std::min(lo, finite ? v : kInf);
+    hi = std::max(hi, finite ? v : -kInf);
+  }
+}
+
 bool ValidSlot(int slot) {
   return slot >= 0 && slot < kColumnSlots;
 }
@@ -52,7 +131,7 @@ int FreeChainLocked(ColumnStore& store, int slot) {
   ColumnBlock* block = first;
   do {
     ColumnBlock* next = block->next.load(std::memory_order_relaxed);
-    ReleaseBlock(block);
+    ReleaseBlock(store, block);
     store.LiveBlocks.fetch_sub(1, std::memory_order_relaxed);
     ++freed;
     block = next;
@@ -79,6 +158,7 @@ ColumnStore::ColumnStore() {
 
 ColumnStore::~ColumnStore() {
   FreeAll(*this);
+  ReleasePool(pool);
 }
 
 ColumnBlock* NewChain(ColumnStore& store, int slot) {
@@ -189,8 +269,59 @@ int FreeAll(ColumnStore& store) {
 }
 
 void ResetStore(ColumnStore& store) {
+  WalkLock lock(store);
   for (auto& slot : store.slots) slot.store(nullptr, std::memory_order_release);
   store.LiveBlocks.store(0, std::memory_order_relaxed);
+  SpareSlabs(store.pool);
+}
+
+bool ReserveBlocks(ColumnStore& store, std::size_t blocks) {
+  if (!WithinBudget(store, blocks)) return false;
+  while (store.pool.freeCount < blocks)
+    if (!GrowPool(store.pool)) return false;
+  return true;
+}
+
+std::size_t BlocksNeeded(const ColumnStore& store, int column, int n) {
+  const ColumnBlock* first = store.slots[column].load(std::memory_order_relaxed);
+  const int room =
+      first ? kBlockValues -
+                  first->prev.load(std::memory_order_relaxed)->count.load(std::memory_order_relaxed)
+            : 0;
+  const int beyond = n - room;
+  return beyond > 0 ? static_cast<std::size_t>((beyond + kBlockValues - 1) / kBlockValues) : 0;
+}
+
+bool AppendRun(ColumnStore& store, int column, const float* src, std::ptrdiff_t stride, int n,
+               float& low, float& high) {
+  if (!ValidSlot(column)) return false;
+  ColumnBlock* first = store.slots[column].load(std::memory_order_relaxed);
+  ColumnBlock* last = first ? first->prev.load(std::memory_order_relaxed) : nullptr;
+  while (n > 0) {
+    int have = last ? last->count.load(std::memory_order_relaxed) : kBlockValues;
+    if (have == kBlockValues) {
+      last = AppendBlock(store, column);
+      if (!last) return false;
+      have = 0;
+    }
+    const int k = std::min(n, kBlockValues - have);
+    float lo = last->minValue.load(std::memory_order_relaxed);
+    float hi = last->maxValue.load(std::memory_order_relaxed);
+    float* out = last->values + have;
+    RunBounds(out, src, stride, k, lo, hi);
+    src += stride * k;
+    last->minValue.store(lo, std::memory_order_relaxed);
+    last->maxValue.store(hi, std::memory_order_relaxed);
+    last->count.store(have + k, std::memory_order_release);
+    low = std::min(low, lo);
+    high = std::max(high, hi);
+    n -= k;
+  }
+  return true;
+}
+
+std::size_t StoreBytes(const ColumnStore& store) {
+  return store.pool.slabs.size() * kSlabBytes;
 }
 
 int ScanRange(const ColumnBlock* first, float& min, float& max) {

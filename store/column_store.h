@@ -16,6 +16,7 @@
 #include <cstdint>
 #include <limits>
 #include <mutex>
+#include <vector>
 
 inline constexpr int kBlockValues = 1000;
 inline constexpr int kColumnSlots = 100;
@@ -36,6 +37,19 @@ struct ValueCursor {
   std::int32_t index = 0;
 };
 
+// Blocks are carved from 2 MiB slabs (huge pages where the system grants them), so
+// that filling the store costs a page fault per slab and not per block. Freed
+// blocks are kept for reuse; when the store is reset its slabs become spares, whose
+// pages the system may take back until they are used again.
+struct BlockPool {
+  std::vector<void*> slabs;
+  std::vector<void*> spareSlabs;
+  ColumnBlock* freeList = nullptr;  // linked through next, in address order
+  std::size_t freeCount = 0;
+};
+
+inline constexpr std::size_t kSlabBytes = std::size_t{2} << 20;
+
 struct ColumnStore {
   std::array<std::atomic<ColumnBlock*>, kColumnSlots> slots{};  // a chain by its first block
   std::array<ValueCursor, kColumnSlots> valueCursor{};   // file worker: RewindColumn, NextValue
@@ -43,6 +57,7 @@ struct ColumnStore {
   std::atomic<std::int32_t> LiveBlocks{0};
   std::size_t budgetBlocks;  // blocks beyond this are refused as if memory ran out
   std::mutex walkMutex;
+  BlockPool pool;  // touched by the appending thread and by frees
 
   ColumnStore();
   ~ColumnStore();  // frees every chain still held
@@ -52,6 +67,15 @@ struct ColumnStore {
 
 // What a block is charged against the budget: the page it occupies at most.
 inline constexpr std::size_t kBlockCost = 4096;
+
+// Makes sure that the next `blocks` blocks can be had (within the budget and with
+// memory mapped for them), so that a bulk append cannot stop half way.
+bool ReserveBlocks(ColumnStore& store, std::size_t blocks);
+// Blocks a column needs to take n more values.
+std::size_t BlocksNeeded(const ColumnStore& store, int column, int n);
+
+// Bytes the store holds from the system, for the memory figures.
+std::size_t StoreBytes(const ColumnStore& store);
 
 // Half of physical memory: on Linux an allocation hardly ever fails, the process is
 // killed instead, so the store refuses blocks well before that.
@@ -87,14 +111,23 @@ inline bool AppendValue(ColumnStore& store, int column, float value) {
   }
   last->values[n] = value;
   if (IsFiniteValue(value)) {
-    if (value < last->minValue.load(std::memory_order_relaxed))
-      last->minValue.store(value, std::memory_order_relaxed);
-    if (value > last->maxValue.load(std::memory_order_relaxed))
-      last->maxValue.store(value, std::memory_order_relaxed);
+    // Unconditional stores of min and max: new extremes are frequent in a fresh
+    // block, and mispredicted branches would cost more than the stores.
+    const float lo = last->minValue.load(std::memory_order_relaxed);
+    const float hi = last->maxValue.load(std::memory_order_relaxed);
+    last->minValue.store(value < lo ? value : lo, std::memory_order_relaxed);
+    last->maxValue.store(value > hi ? value : hi, std::memory_order_relaxed);
   }
   last->count.store(n + 1, std::memory_order_release);
   return true;
 }
+
+// Appends n values src[0], src[stride], ... to a column, a block at a time: one
+// release store of the count per block rather than per value. Widens low and high
+// by the finite values. False when a block could not be had (after ReserveBlocks
+// it can), with the values before it appended.
+bool AppendRun(ColumnStore& store, int column, const float* src, std::ptrdiff_t stride, int n,
+               float& low, float& high);
 
 // Builds a chain of n values from src in an empty slot; nothing when the slot holds
 // a chain. Stops, keeping the blocks filled so far, when no block can be had.
@@ -137,6 +170,8 @@ void ResetBlockCursor(ColumnStore& store, int column);
 // Frees take the walk lock; the caller must not hold it.
 int FreeChain(ColumnStore& store, int slot);
 int FreeAll(ColumnStore& store);  // -1 when LiveBlocks is not 0 afterwards
+// Empties every slot and sets LiveBlocks to 0; the memory of all blocks, lost ones
+// too, goes back to the system as its slabs become spares.
 void ResetStore(ColumnStore& store);
 
 // Widens min and max by the finite values of a chain; the number of values scanned.

@@ -1,10 +1,38 @@
 #include "store/plot_manager.h"
 
+#include <algorithm>
+#include <limits>
+
 #include "shell/message.h"
 
 PlotManager::PlotManager() {
   ClearBuff();
   EnableColumn(1);
+}
+
+bool PlotManager::TryAddRows(std::int32_t firstRow, std::int32_t rows, std::int32_t column0,
+                             std::int32_t width, const float* values) {
+  if (rows <= 0 || width <= 0) return true;
+  if (column0 < 0 || column0 + width > kColumnSlots) return false;
+  std::size_t blocks = 0;
+  for (int k = 0; k < width; ++k) blocks += BlocksNeeded(store, column0 + k, rows);
+  if (!ReserveBlocks(store, blocks)) return false;
+  if (firstRow == 0) {
+    ColumnCount.fetch_add(width, std::memory_order_release);
+    if (column0 == 0)
+      SetRanges(kRangeResetMin, kRangeResetMin, kRangeResetMax, kRangeResetMax, true);
+  }
+  for (int k = 0; k < width; ++k) {
+    const int column = column0 + k;
+    float low = addedLow[column].load(std::memory_order_relaxed);
+    float high = addedHigh[column].load(std::memory_order_relaxed);
+    AppendRun(store, column, values + k, width, rows, low, high);
+    addedLow[column].store(low, std::memory_order_relaxed);
+    addedHigh[column].store(high, std::memory_order_relaxed);
+  }
+  if (RowCount.load(std::memory_order_relaxed) < firstRow + rows)
+    RowCount.store(firstRow + rows, std::memory_order_release);
+  return true;
 }
 
 bool PlotManager::GetPoint(std::int32_t& row, std::int32_t& column, float& value) {
@@ -39,20 +67,44 @@ void PlotManager::DisableColumn(int column) {
   if (column >= 0 && column < kPlotColumns) ColumnFlags[column].store(0, std::memory_order_release);
 }
 
+void PlotManager::SetRanges(float minX, float minY, float maxX, float maxY, bool reset) {
+  xMin.store(minX, std::memory_order_relaxed);
+  yMin.store(minY, std::memory_order_relaxed);
+  xMax.store(maxX, std::memory_order_relaxed);
+  yMax.store(maxY, std::memory_order_relaxed);
+  rangesReset.store(reset, std::memory_order_relaxed);
+  for (int c = 0; c < kColumnSlots; ++c) {
+    addedLow[c].store(std::numeric_limits<float>::infinity(), std::memory_order_relaxed);
+    addedHigh[c].store(-std::numeric_limits<float>::infinity(), std::memory_order_relaxed);
+  }
+}
+
 void PlotManager::SetRange(const AxisLimits& limits) {
-  xMin.store(limits.MinX, std::memory_order_relaxed);
-  yMin.store(limits.MinY, std::memory_order_relaxed);
-  xMax.store(limits.MaxX, std::memory_order_relaxed);
-  yMax.store(limits.MaxY, std::memory_order_relaxed);
-  xAwaitsValue.store(false, std::memory_order_relaxed);
-  yAwaitsValue.store(false, std::memory_order_relaxed);
+  SetRanges(limits.MinX, limits.MinY, limits.MaxX, limits.MaxY, false);
 }
 
 void PlotManager::GetRange(AxisLimits& limits) const {
-  limits.MinX = xMin.load(std::memory_order_relaxed);
-  limits.MinY = yMin.load(std::memory_order_relaxed);
-  limits.MaxX = xMax.load(std::memory_order_relaxed);
-  limits.MaxY = yMax.load(std::memory_order_relaxed);
+  float lowX = addedLow[0].load(std::memory_order_relaxed);
+  float highX = addedHigh[0].load(std::memory_order_relaxed);
+  float lowY = std::numeric_limits<float>::infinity();
+  float highY = -lowY;
+  for (int c = 1; c < kColumnSlots; ++c) {
+    lowY = std::min(lowY, addedLow[c].load(std::memory_order_relaxed));
+    highY = std::max(highY, addedHigh[c].load(std::memory_order_relaxed));
+  }
+  const bool reset = rangesReset.load(std::memory_order_relaxed);
+  // A range that received nothing keeps what it was set to; after a reset the added
+  // values alone are the range, otherwise they widen it.
+  auto combine = [reset](float set, float added, bool none, auto pick) {
+    if (none) return set;
+    return reset ? added : pick(set, added);
+  };
+  const auto lower = [](float a, float b) { return std::min(a, b); };
+  const auto upper = [](float a, float b) { return std::max(a, b); };
+  limits.MinX = combine(xMin.load(std::memory_order_relaxed), lowX, lowX > highX, lower);
+  limits.MaxX = combine(xMax.load(std::memory_order_relaxed), highX, lowX > highX, upper);
+  limits.MinY = combine(yMin.load(std::memory_order_relaxed), lowY, lowY > highY, lower);
+  limits.MaxY = combine(yMax.load(std::memory_order_relaxed), highY, lowY > highY, upper);
 }
 
 void PlotManager::ClearBuff() {

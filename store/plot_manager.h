@@ -26,15 +26,20 @@ struct FileEntry {
 
 struct PlotManager {
   std::int32_t fileCount = 0;
-  // The data ranges: X is column 0, Y every other column. Only finite values
-  // widen them, and the first value after the reset of a new read sets both
-  // bounds of its range, so that the ranges are the data's true extent.
+  // The data ranges as last set (by ClearBuff, SetRange, or the reset at the start
+  // of a read into an empty data set). The values added since are kept per column
+  // in `added`, and GetRange combines the two: after a reset the first value sets
+  // both bounds of its range, so that the ranges are the data's true extent.
   std::atomic<float> yMax{0.0f};
   std::atomic<float> yMin{0.0f};
   std::atomic<float> xMin{0.0f};
   std::atomic<float> xMax{0.0f};
-  std::atomic<bool> xAwaitsValue{false};  // reset, and no X value since
-  std::atomic<bool> yAwaitsValue{false};
+  std::atomic<bool> rangesReset{false};  // the ranges hold the reset values
+  // Extent of the finite values added to each column since the ranges were set;
+  // low > high while there is none. One pair per column, so that the columns of a
+  // row do not wait on each other's stores.
+  std::array<std::atomic<float>, kColumnSlots> addedLow{};
+  std::array<std::atomic<float>, kColumnSlots> addedHigh{};
   std::array<FileEntry, kFileEntries> files{};
 
   std::atomic<std::int32_t> ColumnCount{0};
@@ -50,6 +55,12 @@ struct PlotManager {
 
   // Called by the readers with the value's row within the file and its slot.
   inline bool AddValue(std::int32_t row, std::int32_t column, float value);
+  // Adds `rows` rows of `width` values (row-major, the first at row firstRow and
+  // slot column0) exactly as AddValue would one by one, but a column run at a time.
+  // All or nothing: false, with nothing added, when a slot lies beyond the store or
+  // the blocks cannot be reserved; the caller then adds value by value.
+  bool TryAddRows(std::int32_t firstRow, std::int32_t rows, std::int32_t column0,
+                  std::int32_t width, const float* values);
   // Walks the data row by row, column 0 to ColumnCount-1; the caller raises column
   // after each call. False at the end, or with "Get Point"/"Buffer Empty" when a
   // column runs out early.
@@ -62,39 +73,23 @@ struct PlotManager {
   void ClearBuff();
 
  private:
-  static void Widen(std::atomic<float>& lo, std::atomic<float>& hi, std::atomic<bool>& awaits,
-                    float value);
+  void SetRanges(float minX, float minY, float maxX, float maxY, bool reset);
 };
-
-inline void PlotManager::Widen(std::atomic<float>& lo, std::atomic<float>& hi,
-                               std::atomic<bool>& awaits, float value) {
-  if (!IsFiniteValue(value)) return;  // NaN and infinities are gaps, not extent
-  if (awaits.load(std::memory_order_relaxed)) {
-    awaits.store(false, std::memory_order_relaxed);
-    lo.store(value, std::memory_order_relaxed);
-    hi.store(value, std::memory_order_relaxed);
-    return;
-  }
-  if (value > hi.load(std::memory_order_relaxed)) hi.store(value, std::memory_order_relaxed);
-  if (value < lo.load(std::memory_order_relaxed)) lo.store(value, std::memory_order_relaxed);
-}
 
 inline bool PlotManager::AddValue(std::int32_t row, std::int32_t column, float value) {
   if (!AppendValue(store, column, value)) return false;
-  if (row == 0) ColumnCount.fetch_add(1, std::memory_order_release);
+  if (row == 0) {
+    ColumnCount.fetch_add(1, std::memory_order_release);
+    if (column == 0)
+      SetRanges(kRangeResetMin, kRangeResetMin, kRangeResetMax, kRangeResetMax, true);
+  }
   if (RowCount.load(std::memory_order_relaxed) <= row)
     RowCount.store(row + 1, std::memory_order_release);
-  if (row == 0 && column == 0) {
-    yMax.store(kRangeResetMax, std::memory_order_relaxed);
-    yMin.store(kRangeResetMin, std::memory_order_relaxed);
-    xMin.store(kRangeResetMin, std::memory_order_relaxed);
-    xMax.store(kRangeResetMax, std::memory_order_relaxed);
-    xAwaitsValue.store(true, std::memory_order_relaxed);
-    yAwaitsValue.store(true, std::memory_order_relaxed);
+  if (IsFiniteValue(value)) {  // NaN and infinities are gaps, not extent
+    const float low = addedLow[column].load(std::memory_order_relaxed);
+    const float high = addedHigh[column].load(std::memory_order_relaxed);
+    addedLow[column].store(value < low ? value : low, std::memory_order_relaxed);
+    addedHigh[column].store(value > high ? value : high, std::memory_order_relaxed);
   }
-  if (column == 0)
-    Widen(xMin, xMax, xAwaitsValue, value);
-  else
-    Widen(yMin, yMax, yAwaitsValue, value);
   return true;
 }
