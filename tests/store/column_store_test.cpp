@@ -1,0 +1,254 @@
+#include "store/column_store.h"
+
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <limits>
+#include <numeric>
+#include <thread>
+#include <vector>
+
+namespace {
+
+constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
+constexpr float kInf = std::numeric_limits<float>::infinity();
+
+std::vector<int> BlockCounts(ColumnStore& store, int column) {
+  ResetBlockCursor(store, column);
+  std::vector<int> counts;
+  const float* values = nullptr;
+  while (int n = NextBlock(store, column, values)) counts.push_back(n);
+  return counts;
+}
+
+std::vector<float> Ramp(int n) {
+  std::vector<float> values(static_cast<std::size_t>(n));
+  std::iota(values.begin(), values.end(), 0.0f);
+  return values;
+}
+
+TEST(ColumnStore, TheThousandthValueFillsABlockAndTheNextOpensOne) {
+  ColumnStore store;
+  for (int i = 0; i < 1000; ++i) ASSERT_TRUE(AppendValue(store, 3, static_cast<float>(i)));
+  EXPECT_EQ(BlockCounts(store, 3), std::vector<int>{1000});
+  EXPECT_EQ(store.LiveBlocks, 1);
+  ASSERT_TRUE(AppendValue(store, 3, 1000.0f));
+  EXPECT_EQ(BlockCounts(store, 3), (std::vector<int>{1000, 1}));
+  EXPECT_EQ(store.LiveBlocks, 2);
+  const ColumnBlock* first = store.slots[3];
+  EXPECT_EQ(first->next.load()->next.load(), first);  // circular both ways
+  EXPECT_EQ(first->prev.load(), first->next.load());
+}
+
+TEST(ColumnStore, ColumnsOutsideTheSlotsAreRefused) {
+  ColumnStore store;
+  EXPECT_FALSE(AppendValue(store, 100, 1.0f));
+  EXPECT_FALSE(AppendValue(store, -1, 1.0f));
+  EXPECT_FALSE(RewindColumn(store, 100));
+  const float* values = nullptr;
+  EXPECT_EQ(NextBlock(store, -1, values), 0);
+  EXPECT_EQ(store.LiveBlocks, 0);
+}
+
+TEST(ColumnStore, CopyInAndCopyOutKeepBlocksOfAThousand) {
+  struct Case {
+    int n;
+    std::vector<int> blocks;
+  };
+  for (const Case& c : {Case{0, {}}, Case{1000, {1000}}, Case{2500, {1000, 1000, 500}}}) {
+    SCOPED_TRACE(c.n);
+    ColumnStore store;
+    const std::vector<float> src = Ramp(c.n);
+    CopyIn(store, 0, src.data(), c.n);
+    ASSERT_NE(store.slots[0].load(), nullptr);  // even 0 values leave one empty block
+    EXPECT_EQ(store.slots[0].load()->count, std::min(c.n, 1000));
+    EXPECT_EQ(BlockCounts(store, 0), c.blocks);
+    std::vector<float> dst(static_cast<std::size_t>(c.n) + 1, -1.0f);
+    EXPECT_EQ(CopyOut(dst.data(), store.slots[0]), c.n);
+    EXPECT_EQ(std::vector<float>(dst.begin(), dst.begin() + c.n), src);
+    EXPECT_EQ(dst[static_cast<std::size_t>(c.n)], -1.0f);
+  }
+}
+
+TEST(ColumnStore, CopyInLeavesAnOccupiedSlotAloneAndCopyOutOfNoChainWritesNothing) {
+  ColumnStore store;
+  AppendValue(store, 1, 7.0f);
+  const std::vector<float> src = Ramp(10);
+  CopyIn(store, 1, src.data(), 10);
+  EXPECT_EQ(BlockCounts(store, 1), std::vector<int>{1});
+  float dst = -1.0f;
+  EXPECT_EQ(CopyOut(&dst, store.slots[2]), 0);
+  EXPECT_EQ(dst, -1.0f);
+}
+
+TEST(ColumnStore, BlockWalkEndsAndStaysEnded) {
+  ColumnStore store;
+  const float* values = nullptr;
+  EXPECT_EQ(NextBlock(store, 5, values), 0);  // empty slot
+  for (int i = 0; i < 1500; ++i) AppendValue(store, 5, static_cast<float>(i));
+  ResetBlockCursor(store, 5);
+  EXPECT_EQ(NextBlock(store, 5, values), 1000);
+  EXPECT_EQ(values[999], 999.0f);
+  EXPECT_EQ(NextBlock(store, 5, values), 500);
+  EXPECT_EQ(values[0], 1000.0f);
+  for (int i = 0; i < 3; ++i) EXPECT_EQ(NextBlock(store, 5, values), 0);
+}
+
+TEST(ColumnStore, ValueWalkEndsAndStaysEndedAlsoOnAFullLastBlock) {
+  for (int n : {1, 1000, 1500, 2000}) {
+    SCOPED_TRACE(n);
+    ColumnStore store;
+    for (int i = 0; i < n; ++i) AppendValue(store, 0, static_cast<float>(i));
+    float v = -1.0f;
+    EXPECT_FALSE(NextValue(store, 0, v));  // never rewound
+    ASSERT_TRUE(RewindColumn(store, 0));
+    for (int i = 0; i < n; ++i) {
+      ASSERT_TRUE(NextValue(store, 0, v));
+      ASSERT_EQ(v, static_cast<float>(i));
+    }
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(NextValue(store, 0, v));
+  }
+}
+
+TEST(ColumnStore, BlockBoundsCoverTheFiniteValuesOnly) {
+  ColumnStore store;
+  for (float v : {3.0f, kNaN, -2.0f, kInf, 5.0f, -kInf}) AppendValue(store, 0, v);
+  for (float v : {kNaN, kInf}) AppendValue(store, 1, v);
+  const std::vector<float> copied = {4.0f, kNaN, -9.0f};
+  CopyIn(store, 2, copied.data(), 3);
+  BlockSpan span;
+  ASSERT_EQ(NextBlockSpan(store, 0, span), 6);
+  EXPECT_EQ(span.minValue, -2.0f);
+  EXPECT_EQ(span.maxValue, 5.0f);
+  ASSERT_EQ(NextBlockSpan(store, 1, span), 2);
+  EXPECT_GT(span.minValue, span.maxValue);  // nothing finite: recognisable
+  ASSERT_EQ(NextBlockSpan(store, 2, span), 3);
+  EXPECT_EQ(span.minValue, -9.0f);
+  EXPECT_EQ(span.maxValue, 4.0f);
+}
+
+TEST(ColumnStore, FreesCountBlocksAndLostBlocksShow) {
+  ColumnStore store;
+  AppendValue(store, 0, 1.0f);
+  EXPECT_EQ(FreeChain(store, 0), 1);
+  EXPECT_EQ(store.slots[0].load(), nullptr);
+  EXPECT_EQ(FreeChain(store, 0), 0);
+  for (int i = 0; i < 2001; ++i) AppendValue(store, 7, 1.0f);
+  AppendValue(store, 9, 1.0f);
+  EXPECT_EQ(FreeAll(store), 4);
+  EXPECT_EQ(store.LiveBlocks, 0);
+  AppendValue(store, 1, 1.0f);
+  store.LiveBlocks.fetch_add(1);  // a block that no slot reaches
+  EXPECT_EQ(FreeAll(store), -1);
+  ResetStore(store);
+  EXPECT_EQ(store.LiveBlocks, 0);
+  EXPECT_TRUE(AppendValue(store, 1, 2.0f));  // the reset store works on
+  EXPECT_EQ(BlockCounts(store, 1), std::vector<int>{1});
+}
+
+TEST(ColumnStore, ScanRangeKeepsItsSeedsAndSkipsNonFiniteValues) {
+  ColumnStore store;
+  for (float v : {-2000000.0f, kNaN, -3000000.0f, -kInf}) AppendValue(store, 0, v);
+  float min = 1000000.0f, max = -1000000.0f;
+  EXPECT_EQ(ScanRange(store.slots[0], min, max), 4);
+  EXPECT_EQ(max, -1000000.0f);
+  EXPECT_EQ(min, -3000000.0f);
+  EXPECT_EQ(ScanRange(store.slots[1], min, max), 0);
+}
+
+TEST(ColumnStore, TheBudgetRefusesBlocksAsIfMemoryRanOut) {
+  ColumnStore store;
+  SetStoreBudget(store, 2 * kBlockCost);
+  for (int i = 0; i < 2000; ++i) ASSERT_TRUE(AppendValue(store, i % 2, 1.0f));
+  EXPECT_FALSE(AppendValue(store, 0, 1.0f));  // a third block
+  EXPECT_FALSE(AppendValue(store, 2, 1.0f));
+  EXPECT_EQ(store.LiveBlocks, 2);
+  EXPECT_EQ(BlockCounts(store, 0), std::vector<int>{1000});
+  EXPECT_FALSE(ReserveBlocks(store, 1));
+  FreeChain(store, 1);
+  EXPECT_TRUE(AppendValue(store, 0, 1.0f));  // a freed block is reused
+}
+
+TEST(ColumnStore, AppendRunMatchesValueByValueAppends) {
+  ColumnStore byValue, byRun;
+  const std::vector<float> src = {1.0f, 2.0f, kNaN, 4.0f, -5.0f, 6.0f};
+  for (int start : {0, 999, 1000}) {
+    for (int i = 0; i < start; ++i) {
+      AppendValue(byValue, 0, 0.5f);
+      AppendValue(byRun, 0, 0.5f);
+    }
+    std::vector<float> many;
+    for (int i = 0; i < 700; ++i) many.insert(many.end(), src.begin(), src.end());
+    for (std::size_t i = 0; i < many.size(); i += 2) AppendValue(byValue, 0, many[i]);
+    float low = kInf, high = -kInf;
+    ASSERT_TRUE(AppendRun(byRun, 0, many.data(), 2, static_cast<int>(many.size() / 2), low, high));
+    EXPECT_EQ(low, -5.0f);
+    EXPECT_EQ(high, 1.0f);  // every other value: 1, NaN, -5
+    ASSERT_EQ(BlockCounts(byRun, 0), BlockCounts(byValue, 0));
+    std::vector<float> a(8000), b(8000);
+    const int n = CopyOut(a.data(), byValue.slots[0]);
+    ASSERT_EQ(CopyOut(b.data(), byRun.slots[0]), n);
+    for (int i = 0; i < n; ++i)
+      ASSERT_TRUE(a[i] == b[i] || (std::isnan(a[i]) && std::isnan(b[i]))) << i;
+    FreeAll(byValue);
+    FreeAll(byRun);
+  }
+}
+
+// The drawing thread walks blocks while the file worker appends. Every value a walk
+// sees must be the one appended there, and the bounds must cover it.
+TEST(ColumnStore, BlockWalksRaceFreeAgainstAppends) {
+  ColumnStore store;
+  constexpr int kColumns = 3;
+  constexpr int kValues = 60000;
+  std::atomic<bool> done{false};
+  std::thread appender([&] {
+    float run[500];
+    for (int i = 0; i < kValues;) {
+      if ((i / 500) % 2 == 0) {  // alternate single appends and runs
+        for (int c = 0; c < kColumns; ++c) AppendValue(store, c, static_cast<float>(i));
+        ++i;
+      } else {
+        for (int k = 0; k < 500; ++k) run[k] = static_cast<float>(i + k);
+        for (int c = 0; c < kColumns; ++c) {
+          float low = kInf, high = -kInf;
+          AppendRun(store, c, run, 1, 500, low, high);
+        }
+        i += 500;
+      }
+    }
+    done = true;
+  });
+  int walks = 0;
+  bool finalWalk = false;
+  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(60);
+  while (!finalWalk) {
+    finalWalk = done.load();
+    WalkLock lock(store);
+    for (int c = 0; c < kColumns; ++c) {
+      ResetBlockCursor(store, c);
+      BlockSpan span;
+      int seen = 0;
+      while (NextBlockSpan(store, c, span) > 0) {
+        for (int i = 0; i < span.count; ++i) {
+          const float v = span.values[i];
+          ASSERT_EQ(v, static_cast<float>(seen + i));
+          ASSERT_TRUE(span.minValue <= v && v <= span.maxValue);
+        }
+        seen += span.count;
+        if (span.count < kBlockValues) break;
+      }
+      if (finalWalk) {
+        EXPECT_EQ(seen, kValues);
+      }
+    }
+    ++walks;
+    ASSERT_LT(std::chrono::steady_clock::now(), deadline);
+  }
+  appender.join();
+  EXPECT_GT(walks, 0);
+}
+
+}  // namespace
