@@ -1,0 +1,155 @@
+#include "files/number_text.h"
+
+#include <gtest/gtest.h>
+
+#include <bit>
+#include <cfloat>
+#include <cmath>
+#include <cstdio>
+#include <cstring>
+#include <limits>
+#include <random>
+#include <string>
+
+namespace {
+
+std::string Fixed(float v) {
+  char out[kMaxNumberText];
+  return std::string(out, FormatFixed6(out, v));
+}
+
+std::string Printf(float v) {
+  char out[128];
+  std::snprintf(out, sizeof out, "%f", static_cast<double>(v));
+  return out;
+}
+
+TEST(ParseNumber, TakesTheLongestNumberFormingPrefix) {
+  struct Case {
+    const char* token;
+    float value;
+    int used;  // characters taken; -1: not a number
+  };
+  const float inf = std::numeric_limits<float>::infinity();
+  const Case cases[] = {
+      {"12abc", 12, 2},
+      {"1,5", 1, 1},
+      {"2.5e3x", 2500, 5},
+      {"-.5", -0.5f, 3},
+      {"+7", 7, 2},
+      {"5.", 5, 2},
+      {"1e", 1, 1},
+      {"1e+", 1, 1},
+      {"1E-2", 0.01f, 4},
+      {"0x1p3", 0, 1},
+      {"00012.50", 12.5f, 8},
+      {"0.1", 0.1f, 3},
+      {"16777217", 16777216.0f, 8},
+      {"16777219", 16777220.0f, 8},  // a tie rounds to even
+      {"0.30000001192092896", 0.3f, 19},
+      {"123456789012345678901234567890", 1.2345679e29f, 30},
+      {"1e39", inf, 4},
+      {"-1e39", -inf, 5},
+      {"1e-50", 0.0f, 5},
+      {"inf", inf, 3},
+      {"-INFINITY", -inf, 9},
+      {".", 0, -1},
+      {"-", 0, -1},
+      {"+-1", 0, -1},
+      {"abc", 0, -1},
+      {"Nanoseconds", 0, -1},
+      {"infx", 0, -1},
+      {"nan(1)", 0, -1},
+      {"e5", 0, -1},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.token);
+    const std::string token = std::string(c.token) + " ";
+    float value = -99.0f;
+    const char* end = ParseNumber(token.data(), token.data() + token.size(), value);
+    if (c.used < 0) {
+      EXPECT_EQ(end, nullptr);
+      continue;
+    }
+    ASSERT_NE(end, nullptr);
+    EXPECT_EQ(end - token.data(), c.used);
+    EXPECT_EQ(value, c.value);
+  }
+  float nan = 0.0f;
+  const char text[] = "NaN\t";
+  EXPECT_EQ(ParseNumber(text, text + 4, nan), text + 3);
+  EXPECT_TRUE(std::isnan(nan));
+}
+
+// Correct rounding: every float printed with nine significant digits, and the exact
+// midpoints between neighbours, must come back as strtof gives them.
+TEST(ParseNumber, RoundsCorrectly) {
+  std::mt19937 random(3);
+  std::uniform_int_distribution<std::uint32_t> bits(0, 0x7F7FFFFF);
+  for (int i = 0; i < 200000; ++i) {
+    const float f = std::bit_cast<float>(bits(random));
+    char text[64];
+    const int n =
+        i % 2 ? std::snprintf(text, sizeof text, "%.9g ", static_cast<double>(f))
+              : std::snprintf(
+                    text, sizeof text, "%.17f ",
+                    (static_cast<double>(f) + static_cast<double>(std::nextafter(f, FLT_MAX))) / 2);
+    float parsed = 0.0f;
+    ASSERT_NE(ParseNumber(text, text + n, parsed), nullptr) << text;
+    ASSERT_EQ(parsed, std::strtof(text, nullptr)) << text;
+  }
+}
+
+TEST(FormatFixed6, EqualsPrintf) {
+  const float edges[] = {0.0f,
+                         -0.0f,
+                         0.0078125f,
+                         0.0234375f,
+                         0.5f,
+                         1.5f,
+                         -0.25f,
+                         0.1f,
+                         123456.7f,
+                         9.0e9f,
+                         9.1e12f,
+                         1.0e13f,
+                         FLT_MAX,
+                         -FLT_MAX,
+                         FLT_MIN,
+                         1e-45f,
+                         0.0000005f,
+                         0.0000015f,
+                         999999.94f,
+                         4294967296.0f,
+                         std::numeric_limits<float>::infinity(),
+                         -std::numeric_limits<float>::infinity(),
+                         std::numeric_limits<float>::quiet_NaN()};
+  for (float v : edges) EXPECT_EQ(Fixed(v), Printf(v)) << v;
+  std::mt19937 random(5);
+  std::uniform_int_distribution<std::uint32_t> bits;
+  std::uniform_real_distribution<float> everyday(-1e4f, 1e4f);
+  for (int i = 0; i < 300000; ++i) {
+    const float v = i % 2 ? std::bit_cast<float>(bits(random)) : everyday(random);
+    ASSERT_EQ(Fixed(v), Printf(v)) << std::bit_cast<std::uint32_t>(v);
+  }
+  EXPECT_EQ(Fixed(0.0078125f), "0.007812");  // ties to even, as printf
+}
+
+TEST(FormatValue, SmallValuesGoScientificAndReadBack) {
+  struct Case {
+    float value;
+    const char* text;
+  };
+  for (const Case& c : {Case{1e-7f, "1e-07"}, Case{-0.0123f, "-1.23e-02"}, Case{0.1f, "0.100000"},
+                        Case{0.0f, "0.000000"}, Case{-0.0f, "-0.000000"}, Case{2.5f, "2.500000"},
+                        Case{1e-45f, "1e-45"}}) {
+    char out[kMaxNumberText];
+    const std::string text(out, FormatValue(out, c.value));
+    EXPECT_EQ(text, c.text);
+    float back = 1.0f;
+    ParseNumber(text.data(), text.data() + text.size(), back);
+    EXPECT_EQ(back, c.value) << text;
+  }
+}
+
+}  // namespace

@@ -1,0 +1,133 @@
+#include "files/text_writer.h"
+
+#include <algorithm>
+#include <bit>
+#include <cstring>
+#include <limits>
+#include <random>
+
+#include "files/text_reader.h"
+#include "tests/files/file_test.h"
+
+namespace {
+
+using Columns = std::vector<std::vector<float>>;
+
+struct TextWriterTest : FileTest {
+  void Load(const Columns& columns) {
+    for (std::size_t c = 0; c < columns.size(); ++c)
+      for (std::size_t r = 0; r < columns[c].size(); ++r)
+        plot->AddValue(static_cast<int>(r), static_cast<int>(c), columns[c][r]);
+  }
+};
+
+TEST_F(TextWriterTest, WritesOneLinePerRowAfterAnEmptyFirstLine) {
+  struct Case {
+    const char* name;
+    Columns columns;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"two columns", {{1, 2}, {3, 4}}, "\n\t1.000000\t3.000000\n\t2.000000\t4.000000"},
+      {"no column", {}, ""},
+      {"one column", {{1.5f, -0.25f, 3}}, "\n\t1.500000\n\t-0.250000\n\t3.000000"},
+      {"small values keep six significant digits",
+       {{1e-7f, -0.0123f, 0.1f, 0}},
+       "\n\t1e-07\n\t-1.23e-02\n\t0.100000\n\t0.000000"},
+      {"gaps",
+       {{std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::infinity()}},
+       "\n\tnan\n\t-inf"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    plot->ClearBuff();
+    Load(c.columns);
+    OpenEmpty();
+    EXPECT_EQ(WriteTextFile(), 1);
+    EXPECT_EQ(Contents(), c.text);
+    EXPECT_TRUE(Messages().empty());
+  }
+}
+
+TEST_F(TextWriterTest, WritesEveryLoadedColumn) {
+  Columns columns;
+  for (int c = 0; c < 30; ++c) columns.push_back({static_cast<float>(c), c + 0.5f});
+  Load(columns);
+  OpenEmpty();
+  WriteTextFile();
+  const std::string text = Contents();
+  EXPECT_EQ(std::count(text.begin(), text.end(), '\t'), 60);
+  EXPECT_NE(text.find("\t29.500000"), std::string::npos);
+}
+
+TEST_F(TextWriterTest, AShortColumnEndsTheFileAfterTheLastWholeRow) {
+  Load({{1, 2, 3}, {4, 5}});
+  OpenEmpty();
+  EXPECT_EQ(WriteTextFile(), 1);
+  EXPECT_EQ(Contents(), "\n\t1.000000\t4.000000\n\t2.000000\t5.000000");
+  EXPECT_EQ(Messages(), (std::vector<ShownMessage>{{"Get Point", "Buffer Empty"}}));
+}
+
+TEST_F(TextWriterTest, AFailedWriteIsReported) {
+  Columns columns(4);
+  for (int r = 0; r < 100000; ++r)
+    for (auto& column : columns) column.push_back(static_cast<float>(r));
+  Load(columns);
+  CloseFile();
+  App.DataFile = std::fopen("/dev/full", "w");
+  ASSERT_NE(App.DataFile, nullptr);
+  EXPECT_EQ(WriteTextFile(), 1);
+  EXPECT_EQ(Messages(), (std::vector<ShownMessage>{{"Writing Data", "Cannot Write the File"}}));
+}
+
+TEST_F(TextWriterTest, AnAbortOrAnExitStopsBeforeTheNextValue) {
+  Load({{1, 2}});
+  for (std::uint32_t state : {FS_ABORT, FS_EXIT}) {
+    OpenEmpty();
+    App.FileState = state;
+    EXPECT_EQ(WriteTextFile(), 0);
+    EXPECT_EQ(Contents(), "");
+  }
+}
+
+// What the writer writes, the reader reads back as the same floats.
+TEST_F(TextWriterTest, RoundTripGivesTheSameColumns) {
+  std::mt19937 random(11);
+  std::uniform_int_distribution<std::uint32_t> bits;
+  std::uniform_real_distribution<float> plain(-1000, 1000);
+  Columns columns(5);
+  for (int r = 0; r < 3000; ++r) {
+    columns[0].push_back(static_cast<float>(r) * 0.001f);
+    columns[1].push_back(plain(random));
+    columns[2].push_back(std::bit_cast<float>(bits(random)));  // any float at all
+    columns[3].push_back(plain(random) * 1e-6f);
+    columns[4].push_back(r % 7 == 0 ? 0.0f : 1.0f / static_cast<float>(r));
+  }
+  Load(columns);
+  OpenEmpty();
+  ASSERT_EQ(WriteTextFile(), 1);
+  plot->ClearBuff();
+  std::rewind(App.DataFile);
+  ASSERT_EQ(ReadTextFile(), 1);
+  const Columns read = StoredColumns();
+  ASSERT_EQ(read.size(), columns.size());
+  // Fixed notation keeps six decimals; everything else must come back exactly.
+  for (std::size_t c = 0; c < columns.size(); ++c) {
+    ASSERT_EQ(read[c].size(), columns[c].size());
+    for (std::size_t r = 0; r < columns[c].size(); ++r) {
+      const float in = columns[c][r], out = read[c][r];
+      if (std::isnan(in)) {
+        ASSERT_TRUE(std::isnan(out));
+      } else if (std::fabs(in) < 0.1f || std::isinf(in)) {
+        ASSERT_EQ(out, in) << c << " " << r;
+      } else {
+        char expected[64];
+        std::snprintf(expected, sizeof expected, "%f", static_cast<double>(in));
+        ASSERT_EQ(out, std::strtof(expected, nullptr)) << c << " " << r;
+      }
+    }
+  }
+  EXPECT_EQ(plot->RowCount, 3000);
+}
+
+}  // namespace
