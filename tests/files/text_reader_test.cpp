@@ -100,6 +100,21 @@ TEST_F(TextReaderTest, ReadsTheTextFormat) {
   }
 }
 
+TEST_F(TextReaderTest, TheSampleFileHasAHeadingAndFiveSmoothColumns) {
+  CloseFile();
+  App.DataFile = std::fopen(TRACELY_SAMPLE_FILE, "r");
+  ASSERT_NE(App.DataFile, nullptr);
+  EXPECT_EQ(ReadTextFile(), 1);
+  EXPECT_EQ(plot->ColumnCount, 5);
+  EXPECT_EQ(plot->RowCount, 400);
+  AxisLimits range;
+  plot->GetRange(range);
+  EXPECT_EQ(range.MinX, 0.0f);
+  EXPECT_EQ(range.MaxX, 19.95f);
+  EXPECT_LT(range.MinY, -0.9f);
+  EXPECT_GT(range.MaxY, 0.9f);
+}
+
 TEST_F(TextReaderTest, ImportAddsColumnsAtTheColumnBase) {
   OpenWith("1 2\n3 4\n");
   ASSERT_EQ(ReadTextFile(), 1);
