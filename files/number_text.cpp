@@ -81,43 +81,19 @@ bool MagnitudeAtLeastOne(const char* s, const char* e) {
   return position + exponent >= 0;
 }
 
-constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8,  1e9,  1e10, 1e11,
-                             1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18, 1e19, 1e20, 1e21, 1e22};
-
 }  // namespace
 
-const char* ParseNumber(const char* p, const char* end, float& value) {
+const char* ParseNumberSlow(const char* p, const char* end, float& value) {
   const char* s = p;
   bool negative = false;
   if (s != end && (*s == '-' || *s == '+')) {
     negative = *s == '-';
     ++s;
   }
-  // Fast path: up to 19 digits with an optional point and no exponent. The digits
-  // and the power of ten are exact doubles, so one division rounds correctly to
-  // double; rounding that to float is correct too unless it landed exactly halfway
-  // between two floats, which goes to the general conversion.
-  std::uint64_t mantissa = 0;
-  int digits = 0, fraction = 0;
-  const char* d = s;
-  for (; d != end && IsDigit(*d); ++d, ++digits) mantissa = mantissa * 10 + (*d - '0');
-  if (d != end && *d == '.') {
-    for (++d; d != end && IsDigit(*d); ++d, ++digits, ++fraction)
-      mantissa = mantissa * 10 + (*d - '0');
-  }
-  if (digits == 0) {
+  if (s == end || !(IsDigit(*s) || *s == '.')) {
     if (s != end && (Lower(*s) == 'i' || Lower(*s) == 'n'))
       return ParseWord(s, end, negative, value);
     return nullptr;
-  }
-  const bool exponent = d != end && (*d == 'e' || *d == 'E');
-  if (!exponent && digits <= 19 && mantissa <= (std::uint64_t{1} << 53)) {
-    const double exact = static_cast<double>(mantissa) / kPow10[fraction];
-    if ((std::bit_cast<std::uint64_t>(exact) & 0x1FFFFFFF) != 0x10000000) {
-      const float f = static_cast<float>(exact);
-      value = negative ? -f : f;
-      return d;
-    }
   }
   float f = 0.0f;
   const auto [next, error] = std::from_chars(s, end, f, std::chars_format::general);

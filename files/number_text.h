@@ -2,16 +2,53 @@
 // the environment, which would make the C library read and write decimal commas).
 #pragma once
 
+#include <bit>
+#include <cstdint>
+
+inline bool IsTextSpace(unsigned char c) {
+  return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// The general conversion, for what the inline path leaves to it.
+const char* ParseNumberSlow(const char* p, const char* end, float& value);
+
 // Reads the longest prefix of [p, end) that forms a decimal number: an optional
 // sign, digits with an optional point, an optional exponent; or, as a whole token
 // only, "inf", "infinity" or "nan" in any case with an optional sign. Hexadecimal
 // forms are not numbers. Correctly rounded to float; out of range gives ±inf or ±0.
 // Answers the first character after the number, or nullptr when there is none.
 // A token ends at white space or at end.
-const char* ParseNumber(const char* p, const char* end, float& value);
-
-inline bool IsTextSpace(unsigned char c) {
-  return c == ' ' || (c >= '\t' && c <= '\r');
+inline const char* ParseNumber(const char* p, const char* end, float& value) {
+  // Inline path: up to 18 digits with an optional point and no exponent. The digits
+  // and the power of ten are exact doubles, so one division rounds correctly to
+  // double; rounding that to float is correct too unless it landed exactly halfway
+  // between two floats, which goes to the general conversion, as does the rest.
+  static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8, 1e9,
+                                      1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
+  const char* d = p;
+  const bool negative = d != end && *d == '-';
+  if (d != end && (*d == '-' || *d == '+')) ++d;
+  const char* digitsStart = d;
+  std::uint64_t mantissa = 0;
+  while (d != end && static_cast<unsigned>(*d - '0') < 10) mantissa = mantissa * 10 + (*d++ - '0');
+  int digits = static_cast<int>(d - digitsStart);
+  int fraction = 0;
+  if (d != end && *d == '.') {
+    const char* fractionStart = ++d;
+    while (d != end && static_cast<unsigned>(*d - '0') < 10)
+      mantissa = mantissa * 10 + (*d++ - '0');
+    fraction = static_cast<int>(d - fractionStart);
+    digits += fraction;
+  }
+  if (digits == 0 || digits > 18 || mantissa > (std::uint64_t{1} << 53) ||
+      (d != end && (*d == 'e' || *d == 'E')))
+    return ParseNumberSlow(p, end, value);
+  const double exact = static_cast<double>(mantissa) / kPow10[fraction];
+  if ((std::bit_cast<std::uint64_t>(exact) & 0x1FFFFFFF) == 0x10000000)
+    return ParseNumberSlow(p, end, value);
+  const float f = static_cast<float>(exact);
+  value = negative ? -f : f;
+  return d;
 }
 
 // Room that one formatted value needs at most.

@@ -51,7 +51,8 @@ inline bool RowBatch::Add(std::int32_t row, const float* values, std::int32_t wi
     firstRow_ = row;
     width_ = width;
   }
-  std::copy_n(values, width, values_.get() + used_);
+  float* to = values_.get() + used_;
+  for (std::int32_t k = 0; k < width; ++k) to[k] = values[k];  // a few values: no memmove call
   used_ += width;
   ++rows_;
   return true;
