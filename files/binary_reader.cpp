@@ -32,7 +32,7 @@ std::size_t ConvertRecords(const unsigned char* at, std::size_t records, std::in
   const std::int32_t width = first + columns;
   for (std::size_t r = 0; r < records; ++r, rows += width) {
     if (FileOpStopRequested()) return r;
-    rows[0] = static_cast<float>(record + static_cast<std::int32_t>(r));
+    if (first) rows[0] = static_cast<float>(record + static_cast<std::int32_t>(r));
     for (std::int32_t j = 0; j < columns; ++j, at += sizeof(Element)) {
       Element v;
       std::memcpy(&v, at, sizeof v);
