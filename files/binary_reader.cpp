@@ -95,14 +95,27 @@ std::int32_t ReadBinaryFile(std::int32_t columnCount, std::int32_t incrementCol1
   const std::int32_t width = first + columnCount;
   const std::size_t recordBytes = static_cast<std::size_t>(columnCount) * elementSize;
   const std::size_t perChunk = kChunk / recordBytes;
-  std::vector<unsigned char> chunk(perChunk * recordBytes);
+  std::vector<unsigned char> chunk(elementType == BT_FLOAT && first == 0 ? 0
+                                                                         : perChunk * recordBytes);
   std::vector<float> rows(perChunk * static_cast<std::size_t>(width));
   RowBatch batch(plot, base, incrementCol1 != 0);
   std::int32_t record = 0;
+  // Plain float records are already the rows: read them in place.
+  const bool inPlace = elementType == BT_FLOAT && first == 0;
   for (;;) {
-    const std::size_t records = std::fread(chunk.data(), recordBytes, perChunk, file);
-    const std::size_t made =
-        ConvertRecords(elementType, chunk.data(), records, columnCount, first, record, rows.data());
+    const std::size_t records = std::fread(inPlace ? static_cast<void*>(rows.data()) : chunk.data(),
+                                           recordBytes, perChunk, file);
+    std::size_t made = records;
+    if (!inPlace) {
+      made = ConvertRecords(elementType, chunk.data(), records, columnCount, first, record,
+                            rows.data());
+    } else {
+      for (std::size_t r = 0; r < records; ++r)
+        if (FileOpStopRequested()) {
+          made = r;
+          break;
+        }
+    }
     if (!batch.AddRows(record, static_cast<std::int32_t>(made), rows.data(), width)) {
       ShowMessage("Reading Data", "Out of Buffer Space");
       return 1;

@@ -27,33 +27,12 @@ void* MapSlab() {
 
 void ReleasePool(BlockPool& pool) {
   for (void* slab : pool.slabs) munmap(slab, kSlabBytes);
-  for (void* slab : pool.spareSlabs) munmap(slab, kSlabBytes);
   pool = BlockPool{};
-}
-
-// Keeps the slabs for the next data set but lets the system take their pages back
-// whenever it needs them: a reload then costs no page faults, and memory is not
-// held against other programs. Nothing may be kept inside them, so the free list
-// goes and the slabs are set up afresh when taken again.
-void SpareSlabs(BlockPool& pool) {
-  for (void* slab : pool.slabs) {
-    madvise(slab, kSlabBytes, MADV_FREE);
-    pool.spareSlabs.push_back(slab);
-  }
-  pool.slabs.clear();
-  pool.freeList = nullptr;
-  pool.freeCount = 0;
 }
 
 // Maps one more slab and puts all its blocks on the free list.
 bool GrowPool(BlockPool& pool) {
-  void* slab = nullptr;
-  if (!pool.spareSlabs.empty()) {
-    slab = pool.spareSlabs.back();
-    pool.spareSlabs.pop_back();
-  } else {
-    slab = MapSlab();
-  }
+  void* slab = MapSlab();
   if (!slab) return false;
   pool.slabs.push_back(slab);
   constexpr std::size_t kPerSlab = kSlabBytes / sizeof(ColumnBlock);
@@ -272,7 +251,7 @@ void ResetStore(ColumnStore& store) {
   WalkLock lock(store);
   for (auto& slot : store.slots) slot.store(nullptr, std::memory_order_release);
   store.LiveBlocks.store(0, std::memory_order_relaxed);
-  SpareSlabs(store.pool);
+  ReleasePool(store.pool);
 }
 
 bool ReserveBlocks(ColumnStore& store, std::size_t blocks) {

@@ -39,11 +39,9 @@ struct ValueCursor {
 
 // Blocks are carved from 2 MiB slabs (huge pages where the system grants them), so
 // that filling the store costs a page fault per slab and not per block. Freed
-// blocks are kept for reuse; when the store is reset its slabs become spares, whose
-// pages the system may take back until they are used again.
+// blocks are kept for reuse; the slabs go back to the system when the store is reset.
 struct BlockPool {
   std::vector<void*> slabs;
-  std::vector<void*> spareSlabs;
   ColumnBlock* freeList = nullptr;  // linked through next, in address order
   std::size_t freeCount = 0;
 };
@@ -171,7 +169,7 @@ void ResetBlockCursor(ColumnStore& store, int column);
 int FreeChain(ColumnStore& store, int slot);
 int FreeAll(ColumnStore& store);  // -1 when LiveBlocks is not 0 afterwards
 // Empties every slot and sets LiveBlocks to 0; the memory of all blocks, lost ones
-// too, goes back to the system as its slabs become spares.
+// too, goes back to the system with the slabs.
 void ResetStore(ColumnStore& store);
 
 // Widens min and max by the finite values of a chain; the number of values scanned.
