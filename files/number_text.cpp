@@ -120,7 +120,12 @@ char* FormatFixed6(char* out, float value) {
   const double scaled = std::fabs(v) * 1e6;
   if (!(scaled < 9007199254740992.0))
     return std::to_chars(out, out + kMaxNumberText, v, std::chars_format::fixed, 6).ptr;
-  std::uint64_t units = static_cast<std::uint64_t>(std::nearbyint(scaled));
+  // Adding and taking away 2^52 rounds to an integer, ties to even, in the default
+  // rounding mode (from 2^52 on, doubles are integers already); nearbyint would be
+  // a library call.
+  constexpr double kTwo52 = 4503599627370496.0;
+  const double rounded = scaled < kTwo52 ? (scaled + kTwo52) - kTwo52 : scaled;
+  std::uint64_t units = static_cast<std::uint64_t>(rounded);
   if (std::signbit(v)) *out++ = '-';
   out = std::to_chars(out, out + 24, units / 1000000).ptr;
   *out++ = '.';
