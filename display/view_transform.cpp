@@ -1,0 +1,123 @@
+#include "display/view_transform.h"
+
+#include <charconv>
+#include <cmath>
+
+#include "shell/message.h"
+
+ViewTransform View;
+ScrollState Scroll;
+
+namespace {
+
+// One axis of the limits as the transform can use it: a finite base and a nonzero
+// finite span. `adjusted` says that the limits had to be mended.
+struct UsableAxis {
+  float base;
+  double span;
+  bool adjusted;
+};
+
+UsableAxis Usable(float min, float max) {
+  const bool minOk = std::isfinite(min);
+  const float base = minOk ? min : 0.0f;
+  if (std::isfinite(max) && max != base) return {base, double{max} - double{base}, !minOk};
+  return {static_cast<float>(double{base} - 0.5), 1.0, true};
+}
+
+double UsableMagnification(float mag) {
+  return std::isfinite(mag) && mag > 0.0f ? double{mag} : 1.0;
+}
+
+}  // namespace
+
+void ComputeTransform(const AxisLimits& limits) {
+  const double width = App.ClientWidth;
+  const double height = App.ClientHeight;
+  const UsableAxis x = Usable(limits.MinX, limits.MaxX);
+  const UsableAxis y = Usable(limits.MinY, limits.MaxY);
+  const double magX = UsableMagnification(limits.MagX);
+  const double magY = UsableMagnification(limits.MagY);
+  View.ScrollBaseX = x.base;
+  View.ScrollBaseY = y.base;
+  View.XFactor = static_cast<float>(width * magX / x.span);
+  View.YFactor = static_cast<float>(height * magY / y.span);
+  View.VisibleSpanX = static_cast<float>(x.span / magX);
+  View.SpanY = static_cast<float>(y.span);
+  View.StepPixels = static_cast<float>(width * magX / SCROLL_RANGE);
+  View.StepUnits = static_cast<float>(x.span / SCROLL_RANGE);
+  View.XOrigin = x.base;
+  View.YOrigin = y.base;
+  View.ViewLimits = limits;
+  View.DrawnScrollPos = 0;
+}
+
+void TakeScaleLimits(AxisLimits& limits) {
+  ComputeTransform(limits);
+  const UsableAxis y = Usable(limits.MinY, limits.MaxY);
+  if (y.adjusted) {
+    limits.MinY = View.ScrollBaseY;
+    limits.MaxY = static_cast<float>(double{View.ScrollBaseY} + double{View.SpanY});
+  }
+  limits.MinX = View.ScrollBaseX;  // the same value unless the limits were mended
+  limits.MaxX = static_cast<float>(double{limits.MinX} + double{View.VisibleSpanX});
+}
+
+void TakeClientSize(pm::MParam mp2) {
+  App.ClientWidth = pm::LowShort(mp2);
+  App.ClientHeight = pm::HighShort(mp2);
+  ComputeTransform(View.ViewLimits);
+}
+
+std::int32_t TakeScrollPosition(std::int32_t position, AxisLimits& forScales) {
+  const std::int32_t d = View.DrawnScrollPos - position;
+  // A shift beyond the width moves every pel out: the whole client is uncovered.
+  const double shift = std::trunc(d * double{View.StepPixels});
+  const double width = App.ClientWidth;
+  const std::int32_t dx = d == 0 || std::isnan(shift) ? 0
+                          : shift > width             ? App.ClientWidth
+                          : shift < -width            ? -App.ClientWidth
+                                                      : static_cast<std::int32_t>(shift);
+  forScales.MinX = static_cast<float>(position * double{View.StepUnits} + double{View.ScrollBaseX});
+  forScales.MaxX = static_cast<float>(double{forScales.MinX} + double{View.VisibleSpanX});
+  forScales.MinY = View.ScrollBaseY;
+  forScales.MaxY = static_cast<float>(double{View.ScrollBaseY} + double{View.SpanY});
+  View.XOrigin = static_cast<float>(double{View.XOrigin} - d * double{View.StepUnits});
+  return dx;
+}
+
+std::uint16_t PageStepFor(float magX) {
+  // fmod is exact, so the low 16 bits survive quotients far beyond any integer type.
+  const double steps = std::trunc(SCROLL_RANGE / UsableMagnification(magX));
+  return static_cast<std::uint16_t>(std::fmod(steps, 65536.0));
+}
+
+std::uint16_t StepScrollPosition(std::uint16_t command, std::uint16_t pos, std::uint16_t lineStep,
+                                 std::uint16_t pageStep) {
+  // Right: signed comparisons, so a step beyond the range never moves; left: unsigned.
+  const int range = SCROLL_RANGE;
+  switch (command) {
+    case SB_LINELEFT:
+      return pos >= lineStep ? static_cast<std::uint16_t>(pos - lineStep) : pos;
+    case SB_LINERIGHT:
+      return range - lineStep > pos ? static_cast<std::uint16_t>(pos + lineStep) : pos;
+    case SB_PAGELEFT:
+      return pos >= pageStep ? static_cast<std::uint16_t>(pos - pageStep) : pos;
+    case SB_PAGERIGHT:
+      return range - pageStep > pos ? static_cast<std::uint16_t>(pos + pageStep) : pos;
+    default:
+      return pos;
+  }
+}
+
+void GraphDiagnostic() {
+  // "%f" of each, without the process locale (Qt sets it from the environment).
+  char text[4 * 64];
+  char* end = text;
+  for (const float v : {View.XOrigin, View.YOrigin, View.XFactor, View.YFactor}) {
+    if (end != text) *end++ = ' ';
+    end = std::to_chars(end, text + sizeof text - 1, double{v}, std::chars_format::fixed, 6).ptr;
+  }
+  *end = '\0';
+  ShowMessage("Graph Diagnostic", text);
+}

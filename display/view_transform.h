@@ -1,0 +1,107 @@
+// How data values become client pels, and how the horizontal scroll bar moves the
+// view. The drawing thread derives the transform from the limits in force and the
+// client size; the main thread keeps the scroll bar's three words, which
+// SetAxisLimits also writes from the file worker thread.
+#pragma once
+
+#include <atomic>
+#include <cmath>
+#include <cstdint>
+#include <memory>
+
+#include "platform/types.h"
+#include "shell/app_state.h"
+
+// The scroll bar runs from 0 to 50; one position is a fiftieth of the x range.
+inline constexpr std::int32_t SCROLL_RANGE = 50;
+
+// Scroll-bar commands, the high half of a WM_HSCROLL's mp2.
+inline constexpr std::uint16_t SB_LINELEFT = 1;
+inline constexpr std::uint16_t SB_LINERIGHT = 2;
+inline constexpr std::uint16_t SB_PAGELEFT = 3;
+inline constexpr std::uint16_t SB_PAGERIGHT = 4;
+inline constexpr std::uint16_t SB_SLIDERTRACK = 5;
+inline constexpr std::uint16_t SB_SLIDERPOSITION = 6;
+inline constexpr std::uint16_t SB_ENDSCROLL = 7;
+
+// The drawing thread's transform. Computed in double from the 32-bit inputs and
+// stored as float, like the values it maps.
+struct ViewTransform {
+  float XOrigin = 0.0f;  // x at pel column 0; moves with scrolling
+  float YOrigin = 0.0f;
+  float XFactor = 0.0f;  // pels per data unit
+  float YFactor = 0.0f;
+  float VisibleSpanX = 0.0f;  // x shown across the client
+  float SpanY = 0.0f;
+  float StepPixels = 0.0f;  // one scroll position, in pels and in x
+  float StepUnits = 0.0f;
+  float ScrollBaseX = 0.0f;  // the view at scroll position 0
+  float ScrollBaseY = 0.0f;
+  AxisLimits ViewLimits{0, 0, 0, 0, 0, 0, 0, 0};  // the limits as they were posted
+  std::int32_t DrawnScrollPos = 0;                // the position the client's pels show
+};
+
+extern ViewTransform View;  // drawing thread only
+
+// The scroll bar's state: written by the main thread, and by SetAxisLimits on the
+// file worker thread, so each word is atomic and a move is one compare-exchange.
+struct ScrollState {
+  std::atomic<std::uint16_t> ScrollPos{0};
+  std::atomic<std::uint16_t> LineStep{1};
+  std::atomic<std::uint16_t> PageStep{50};
+};
+
+extern ScrollState Scroll;
+
+// The pel of a transformed coordinate: truncated toward zero, and saturated at the
+// 32-bit range so that a far point stays on its own side. False for NaN and inf.
+inline bool ToPel(double v, std::int32_t& pel) {
+  if (v > -2147483648.0 && v < 2147483648.0) {
+    pel = static_cast<std::int32_t>(v);
+    return true;
+  }
+  if (!std::isfinite(v)) return false;
+  pel = v > 0 ? INT32_MAX : INT32_MIN;
+  return true;
+}
+
+// Sets the whole transform from limits and App.ClientWidth and ClientHeight (drawing
+// thread). Limits it cannot use never divide by zero: a non-finite MinX or MinY counts
+// as 0, an empty or non-finite span shows a unit span around its minimum, and a
+// magnification not above 0 or not finite counts as 1.
+void ComputeTransform(const AxisLimits& limits);
+
+// The drawing thread's arithmetic of its three view messages:
+// UM_SCALE: takes the posted limits, then rewrites them as the scales are to show them
+// (MaxX = MinX + VisibleSpanX, and the unit span where the limits were unusable).
+void TakeScaleLimits(AxisLimits& limits);
+// UM_SIZE: the client size from mp2 (width low, height high), then the transform anew
+// from ViewLimits, which puts the view back at scroll position 0.
+void TakeClientSize(pm::MParam mp2);
+// UM_SCROLL to position p: fills forScales with the x and y limits now visible, moves
+// XOrigin, and answers the horizontal shift of the pels (positive: to the right),
+// saturated at the client width. DrawnScrollPos is the caller's to set once the strip
+// is drawn.
+std::int32_t TakeScrollPosition(std::int32_t position, AxisLimits& forScales);
+
+// Positions a page command moves for a magnification: the low 16 bits of 50 / MagX.
+std::uint16_t PageStepFor(float magX);
+// Where a line or page command moves the scroll position from pos; pos when the step
+// would leave the range. Other commands leave pos too.
+std::uint16_t StepScrollPosition(std::uint16_t command, std::uint16_t pos, std::uint16_t lineStep,
+                                 std::uint16_t pageStep);
+
+// Shows "Graph Diagnostic" with XOrigin, YOrigin, XFactor and YFactor (drawing thread).
+void GraphDiagnostic();
+
+// These two need the window system (library display).
+//
+// Installs new view limits from the main or the file worker thread: the scroll bar
+// back to 0, the page step for the magnification, and UM_SCALE to the drawing
+// thread, which then owns the record. A record that cannot be posted is freed here.
+// Answers the post's result.
+std::uint32_t SetAxisLimits(std::unique_ptr<AxisLimits> limits);
+// A WM_HSCROLL's mp2 on the main thread (the client has already taken the last of the
+// waiting ones): moves the scroll position, sets the thumb and posts UM_SCROLL. A
+// thumb release also swallows the slider messages behind it. 0 when nothing is posted.
+std::uint32_t DoHScroll(pm::MParam mp2);

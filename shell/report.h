@@ -1,0 +1,33 @@
+// Posting to the drawing thread, driving both scale windows at once, and reporting
+// failures of the window system itself. Every other box goes through ShowMessage
+// (shell/message.h).
+#pragma once
+
+#include <cstdint>
+
+#include "platform/types.h"
+
+// Queues UM_PAINT, UM_SCALE, UM_SIZE, UM_SCROLL or UM_QUIT to the drawing thread: 0
+// when it has no queue yet or the queue is full, and then the caller still owns what
+// mp1 carries. Any other number answers 1 and posts nothing.
+std::uint32_t PostToDrawing(pm::Msg msg, pm::MParam mp1, pm::MParam mp2);
+
+// UM_SHOW to the X scale, then the Y scale; "WM_PAINT" / "Cannot Show X Scale" or
+// "Cannot Show Y Scale" for one that answers 0.
+void ShowScales();
+// UM_HIDE to the Y scale first, then the X scale: the scales overlap in their corner,
+// so the one shown last puts its pels back first ("Cannot Shut Y Scale", then X).
+void HideScales();
+// Both scales to be repainted whole, X first.
+void RepaintScales();
+
+// A failure of the window system: a beep, the error text of the main connection in a
+// box owned by the frame, and WM_QUIT to the client so that the main loop ends.
+void ReportError();
+// The main connection's last error identity (code low, severity high).
+std::uint32_t QueryLastError();
+
+// ReportError's box goes through this seam until the desktop half of the layer has
+// message boxes; the default writes the caption and text to stderr.
+using ErrorBoxHandler = void (*)(const char* caption, const char* text);
+ErrorBoxHandler SetErrorBoxHandler(ErrorBoxHandler handler);
