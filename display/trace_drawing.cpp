@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <vector>
 
 #include "display/view_transform.h"
 #include "store/plot_manager.h"
@@ -26,16 +27,45 @@ std::int32_t Interpolate(std::int32_t y0, std::int64_t num, std::int64_t dy, std
   return static_cast<std::int32_t>(y0 + static_cast<std::int64_t>(product / den));
 }
 
-// True when every value is finite: one test of the exponent bits per value, which the
-// compiler turns into a few vector instructions per group of values.
+// The lowest and highest of a run of values, and whether all of them are finite. The
+// values are compared as integer keys whose order is that of the floats (for finite
+// ones), which the compiler turns into a few vector instructions per group of values.
+struct Extent {
+  float low, high;
+  bool finite;
+};
+
+std::int32_t OrderKey(std::int32_t bits) {
+  return bits ^ ((bits >> 31) & 0x7FFFFFFF);  // the key of a key is the bits again
+}
+
 bool AllFinite(const float* values, int n) {
-  std::uint32_t nonFinite = 0;
+  std::int32_t nonFinite = 0;
   for (int i = 0; i < n; ++i) {
-    std::uint32_t bits;
+    std::int32_t bits;
     std::memcpy(&bits, &values[i], sizeof bits);
-    nonFinite |= (bits & 0x7F800000u) == 0x7F800000u;
+    nonFinite |= (bits & 0x7F800000) == 0x7F800000;
   }
   return nonFinite == 0;
+}
+
+Extent ScanExtent(const float* values, int n) {
+  std::int32_t low = INT32_MAX, high = INT32_MIN;
+  std::int32_t nonFinite = 0;
+  for (int i = 0; i < n; ++i) {
+    std::int32_t bits;
+    std::memcpy(&bits, &values[i], sizeof bits);
+    nonFinite |= (bits & 0x7F800000) == 0x7F800000;
+    const std::int32_t key = OrderKey(bits);
+    low = key < low ? key : low;
+    high = key > high ? key : high;
+  }
+  Extent extent{0, 0, nonFinite == 0};
+  low = OrderKey(low);
+  high = OrderKey(high);
+  std::memcpy(&extent.low, &low, sizeof low);
+  std::memcpy(&extent.high, &high, sizeof high);
+  return extent;
 }
 
 // One trace's walk: the previous point P of the algorithm and, when drawing per pel
@@ -167,34 +197,84 @@ WalkEnd WalkPoints(TraceWalk& walk, PresentationSpace& ps, const PelTransform& t
   return WalkEnd::Done;
 }
 
-// A block pair taken whole where its bounds allow it, else point by point.
+// Points scanned together: where all of them fall in one pel column, they cost their
+// bounds instead of a look at each.
+constexpr int kChunkPoints = 64;
+
+// A chunk of points: joined to the run as a whole when all of them are finite and lie
+// in one pel column inside the area, else point by point.
+WalkEnd WalkChunk(TraceWalk& walk, PresentationSpace& ps, const PelTransform& t, const float* xs,
+                  const float* ys, int n) {
+  const Extent x = ScanExtent(xs, n);
+  const Extent y = ScanExtent(ys, n);
+  std::int32_t lowX, highX, lowY, highY, lastY;
+  const bool oneColumn = x.finite && y.finite && t.X(x.low, lowX) && t.X(x.high, highX) &&
+                         lowX == highX && lowX >= walk.Left() && lowX < walk.Right() &&
+                         t.Y(y.low, lowY) && t.Y(y.high, highY) && t.Y(ys[n - 1], lastY);
+  if (!oneColumn) return WalkPoints(walk, ps, t, xs, ys, 0, n);
+  // The first point goes the usual way and opens the run that the others join.
+  if (WalkPoints(walk, ps, t, xs, ys, 0, 1) == WalkEnd::GaveWay) return WalkEnd::GaveWay;
+  walk.ExtendColumn(std::min(lowY, highY), std::max(lowY, highY), lastY);
+  return WalkEnd::Done;
+}
+
+// Whether the full blocks of column 0 hold only finite values, found by the first trace
+// of a redraw that needs it and reused by the others, so that X is read once. A note is
+// taken only for a full block (its values are final) and only for the same block with
+// the same bounds.
+class XBlockNotes {
+ public:
+  void Clear() { notes_.clear(); }
+  bool AllFinite(std::size_t index, const BlockSpan& x) {
+    if (index >= notes_.size()) notes_.resize(index + 1);
+    Note& note = notes_[index];
+    if (note.values != x.values || note.minValue != x.minValue || note.maxValue != x.maxValue)
+      note = {x.values, x.minValue, x.maxValue, ::AllFinite(x.values, x.count)};
+    return note.finite;
+  }
+
+ private:
+  struct Note {
+    const float* values = nullptr;
+    float minValue = 0, maxValue = 0;
+    bool finite = false;
+  };
+  std::vector<Note> notes_;
+};
+
+// A block pair: passed over whole when its bounds put it left of the area, taken by its
+// bounds when it is full, finite and inside one pel column, else walked a chunk at a time.
 WalkEnd WalkBlock(TraceWalk& walk, PresentationSpace& ps, const PelTransform& t, const BlockSpan& x,
-                  const BlockSpan& y, int n) {
+                  const BlockSpan& y, int n, XBlockNotes& notes, std::size_t index) {
   std::int32_t lowX = 0, highX = 0;
   const bool xBounded = x.minValue <= x.maxValue && t.X(x.minValue, lowX) && t.X(x.maxValue, highX);
-  if (xBounded && lowX > highX) std::swap(lowX, highX);  // a negative XFactor
-  // No finite X at all, or every finite X left of the area: nothing is drawn.
-  if (!xBounded || highX < walk.Left()) {
+  // No finite X at all, or every finite X left of the area (either bound may be the
+  // larger pel: XFactor can be negative): nothing is drawn.
+  if (!xBounded || std::max(lowX, highX) < walk.Left()) {
     if (ps.QueueHead() == UM_PAINT) return WalkEnd::GaveWay;
     pm::PointL last;
     const bool finite = t.X(x.values[n - 1], last.x) && t.Y(y.values[n - 1], last.y);
     walk.PassLeft(finite, last);
     return WalkEnd::Done;
   }
-  // Full blocks have final bounds that cover exactly the paired values.
-  const bool oneColumn = lowX == highX && lowX >= walk.Left() && lowX < walk.Right() &&
-                         n == kBlockValues && x.count == n && y.count == n &&
-                         y.minValue <= y.maxValue;
-  std::int32_t lowY = 0, highY = 0, lastY = 0;
-  if (oneColumn && t.Y(y.minValue, lowY) && t.Y(y.maxValue, highY) && t.Y(y.values[n - 1], lastY) &&
-      AllFinite(x.values, n) && AllFinite(y.values, n)) {
+  // The bounds of full blocks are final and cover exactly the paired values.
+  std::int32_t lowY, highY, lastY;
+  if (lowX == highX && lowX >= walk.Left() && lowX < walk.Right() && n == kBlockValues &&
+      x.count == n && y.count == n && y.minValue <= y.maxValue && t.Y(y.minValue, lowY) &&
+      t.Y(y.maxValue, highY) && t.Y(y.values[n - 1], lastY) && AllFinite(y.values, n) &&
+      notes.AllFinite(index, x)) {
     // The first point goes the usual way and opens the run that the others join.
     if (WalkPoints(walk, ps, t, x.values, y.values, 0, 1) == WalkEnd::GaveWay)
       return WalkEnd::GaveWay;
     walk.ExtendColumn(std::min(lowY, highY), std::max(lowY, highY), lastY);
     return WalkEnd::Done;
   }
-  return WalkPoints(walk, ps, t, x.values, y.values, 0, n);
+  for (int i = 0; i < n && !walk.Ended(); i += kChunkPoints) {
+    const int m = std::min(kChunkPoints, n - i);
+    if (WalkChunk(walk, ps, t, x.values + i, y.values + i, m) == WalkEnd::GaveWay)
+      return WalkEnd::GaveWay;
+  }
+  return WalkEnd::Done;
 }
 
 }  // namespace
@@ -218,6 +298,8 @@ std::int32_t DrawTraces(PlotManager& plot, PresentationSpace& ps, const pm::Rect
   const bool perColumn = detail == TraceDetail::PerPelColumn;
   const int columns = std::min(plot.ColumnCount.load(std::memory_order_acquire), kPlotColumns);
   ColumnStore& store = plot.store;
+  static thread_local XBlockNotes notes;  // kept, so that a redraw allocates nothing
+  notes.Clear();
   // Column 0 is X; it shares its block cursor with no trace.
   for (int a = 1; a < columns; ++a) {
     if (plot.ColumnFlags[a].load(std::memory_order_relaxed) == 0) continue;
@@ -230,8 +312,8 @@ std::int32_t DrawTraces(PlotManager& plot, PresentationSpace& ps, const pm::Rect
     int n = std::min(nX, nY);
     ps.SetColor(TraceColor(a));
     TraceWalk walk(ps, rect, perColumn);
-    while (n > 0 && !walk.Ended()) {
-      const WalkEnd end = perColumn ? WalkBlock(walk, ps, t, x, y, n)
+    for (std::size_t block = 0; n > 0 && !walk.Ended(); ++block) {
+      const WalkEnd end = perColumn ? WalkBlock(walk, ps, t, x, y, n, notes, block)
                                     : WalkPoints(walk, ps, t, x.values, y.values, 0, n);
       if (end == WalkEnd::GaveWay) {
         walk.Flush();
