@@ -331,9 +331,10 @@ std::int32_t DrawTraces(PlotManager& plot, PresentationSpace& ps, const pm::Rect
 std::int32_t DoDraw(PlotManager& plot, PresentationSpace& ps, pm::Hrgn region) {
   pm::RectL box;
   if (!ps.RegionBox(region, box)) return 0;
-  ps.ClipTo(region);
+  pm::Hrgn before, ours;
+  ps.ClipTo(region, before);
   ps.FillRect(box, kClrBlack);
   const std::int32_t result = DrawTraces(plot, ps, box);
-  ps.ClipTo(pm::Hrgn{});
+  ps.ClipTo(before, ours);
   return result;
 }

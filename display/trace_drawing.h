@@ -20,8 +20,9 @@ class PresentationSpace {
   virtual void FillRect(const pm::RectL& rect, std::int32_t color) = 0;
   // The bounding box of a region, false when it cannot be had.
   virtual bool RegionBox(pm::Hrgn region, pm::RectL& box) = 0;
-  // Clips later drawing to a region (none: no clipping).
-  virtual bool ClipTo(pm::Hrgn region) = 0;
+  // Clips later drawing to a region (none: no clipping); the region clipped to before
+  // goes to previous, the caller's again.
+  virtual bool ClipTo(pm::Hrgn region, pm::Hrgn& previous) = 0;
   // The number of the message at the head of the drawing thread's queue, 0 for none.
   // Asked while a trace is walked, so it must cost no more than an atomic load.
   virtual pm::Msg QueueHead() = 0;
@@ -47,6 +48,6 @@ std::int32_t DrawTraces(PlotManager& plot, PresentationSpace& ps, const pm::Rect
                         TraceDetail detail = TraceDetail::PerPelColumn);
 
 // Paints a region black and draws the traces over its bounding box, clipped to the
-// region, which is no longer the clip region afterwards. DrawTraces's answer, 0 also
+// region; then the clip region is the one before again. DrawTraces's answer, 0 also
 // when the region's box cannot be had.
 std::int32_t DoDraw(PlotManager& plot, PresentationSpace& ps, pm::Hrgn region);

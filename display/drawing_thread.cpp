@@ -1,0 +1,191 @@
+#include "display/drawing_thread.h"
+
+#include <cstdio>
+#include <memory>
+
+#include "display/layer_presentation.h"
+#include "display/trace_drawing.h"
+#include "display/view_transform.h"
+#include "platform/control.h"
+#include "platform/graphics.h"
+#include "platform/messages.h"
+#include "platform/windows.h"
+#include "shell/message.h"
+#include "shell/report.h"
+#include "store/plot_manager.h"
+
+namespace {
+
+// What the thread keeps between messages.
+struct DrawingState {
+  pm::RectL repaintBox;  // of the UM_PAINT being served
+  pm::RectL scrollBox;   // of the strip the last scroll uncovered
+  bool quit = false;
+};
+
+void DrawArea(LayerPresentation& ps, const pm::RectL& box) {
+  DrawBackground(*App.pPlot, ps, box);
+  DrawTraces(*App.pPlot, ps, box);
+}
+
+void OnPaint(DrawingState& state, LayerPresentation& ps, pm::Hrgn region) {
+  if (!region) {
+    ShowMessage("UM_PAINT", "No region handle");
+    return;
+  }
+  if (pm::QueryRegionBox(App.hpsClient, region, &state.repaintBox) == pm::RegionKind::Error)
+    ShowMessage("UM_PAINT", "Cannot Query Region");
+  pm::Hrgn previous;
+  if (pm::SetClipRegion(App.hpsClient, {}, &previous) == pm::RegionKind::Error)
+    ShowMessage("UM_PAINT", "Cannot Set Clip Region");
+  if (previous && !pm::DestroyRegion(App.hpsClient, previous)) ReportRegionError();
+  DrawArea(ps, state.repaintBox);
+  if (!pm::DestroyRegion(App.hpsClient, region)) ReportRegionError();
+  ShowScales();
+  RepaintScales();
+}
+
+void OnScale(std::unique_ptr<AxisLimits> limits) {
+  if (!limits) return;
+  TakeScaleLimits(*limits);
+  ForwardScale(*limits);
+  pm::InvalidateRect(App.hwndClient, nullptr, false);
+}
+
+void PostSizeToScale(pm::Hwnd scale, const char* failure) {
+  if (!pm::PostMsg(scale, UM_SIZE, 0, 0)) ShowMessage("UM_SIZE", failure);
+}
+
+void OnSize(pm::MParam mp2) {
+  TakeClientSize(mp2);
+  PostSizeToScale(App.hwndXScale.load(), "Unable to send to X Scale");
+  PostSizeToScale(App.hwndYScale.load(), "Unable to send to Y Scale");
+}
+
+void OnScroll(DrawingState& state, LayerPresentation& ps, std::uint16_t position) {
+  const pm::Hrgn uncovered = pm::CreateRegion(App.hpsClient, {});
+  if (!uncovered) ShowMessage("UM_SCROLL", "Cannot create region");
+  HideScales();  // they put back the pels beneath them before those move
+  AxisLimits forScales;
+  const std::int32_t dx = TakeScrollPosition(position, forScales);
+  if (pm::ScrollWindow(App.hwndClient, dx, 0, nullptr, nullptr, uncovered, &state.scrollBox, 0) ==
+      pm::RegionKind::Error)
+    ShowMessage("UM_SCROLL", "scroll error");
+  DrawArea(ps, state.scrollBox);
+  ShowScales();
+  ForwardScale(forScales);
+  RepaintScales();
+  if (uncovered && !pm::DestroyRegion(App.hpsClient, uncovered))
+    ShowMessage("Scroll", "destroy region");
+  View.DrawnScrollPos = position;
+}
+
+void Serve(DrawingState& state, LayerPresentation& ps, const pm::Qmsg& m) {
+  switch (m.msg) {
+    case UM_PAINT:
+      OnPaint(state, ps, pm::HandleFromMp<pm::Hrgn>(m.mp1));
+      break;
+    case UM_SCALE:
+      OnScale(std::unique_ptr<AxisLimits>(pm::PtrFromMp<AxisLimits>(m.mp1)));
+      break;
+    case UM_SIZE:
+      OnSize(m.mp2);
+      break;
+    case UM_SCROLL:
+      OnScroll(state, ps, pm::LowShort(m.mp1));
+      break;
+    case UM_QUIT:
+      state.quit = true;
+      break;
+    default:  // a quit message among them: only UM_QUIT ends the loop
+      break;
+  }
+}
+
+// What the messages queued after UM_QUIT carry is freed, not served: once the queue is
+// gone from App, posting fails and the sender keeps what it would have handed over.
+void DiscardQueue(pm::Hab hab) {
+  App.hmqDraw.store({}, std::memory_order_release);
+  pm::Qmsg m;
+  while (pm::PeekMsg(hab, &m, {}, 0, 0, pm::PM_REMOVE)) {
+    if (m.msg == UM_PAINT && m.mp1)
+      pm::DestroyRegion(App.hpsClient, pm::HandleFromMp<pm::Hrgn>(m.mp1));
+    if (m.msg == UM_SCALE) std::unique_ptr<AxisLimits>(pm::PtrFromMp<AxisLimits>(m.mp1)).reset();
+  }
+}
+
+}  // namespace
+
+void DrawingThread(std::uintptr_t) {
+  const pm::Hab hab = pm::Initialize(0);
+  App.habDraw.store(hab, std::memory_order_release);
+  if (!hab) {
+    ReportError();
+    return;
+  }
+  const pm::Hmq hmq = pm::CreateMsgQueue(hab, kDrawingQueueSize);
+  if (!hmq) {
+    ReportError();
+    App.habDraw.store({}, std::memory_order_release);
+    pm::Terminate(hab);
+    return;
+  }
+  pm::CancelShutdown(hmq, true);
+  pm::SetPriority(pm::PRTYS_THREAD, pm::PRTYC_REGULAR, 0, {});
+  App.hmqDraw.store(hmq, std::memory_order_release);
+  if (!pm::PostQueueMsg(App.hmqMain, UM_READY, 0, 0))
+    ShowMessage("Client Thread", "Ready Response");
+
+  DrawingState state;
+  LayerPresentation ps(App.hpsClient, hab);
+  pm::Qmsg m;
+  while (!state.quit) {
+    pm::GetMsg(hab, &m, {}, 0, 0);
+    Serve(state, ps, m);
+  }
+  // hpsClient stays as start-up made it: nothing draws through it any more.
+  DiscardQueue(hab);
+  App.habDraw.store({}, std::memory_order_release);
+  pm::Terminate(hab);
+}
+
+void ForwardScale(const AxisLimits& limits) {
+  const pm::MParam record = pm::MpFromPtr(&limits);
+  if (pm::SendMsg(App.hwndXScale.load(), UM_SCALE, record, 0) == 0)
+    ShowMessage("UM_SCALE", "Unable to send to X Scale");
+  if (pm::SendMsg(App.hwndYScale.load(), UM_SCALE, record, 0) == 0)
+    ShowMessage("UM_SCALE", "Unable to send to Y Scale");
+}
+
+RegionErrorMessage DescribeRegionError(std::uint32_t errorId) {
+  const char* text;
+  switch (pm::ErrorCode(errorId)) {
+    case 0x2034:
+      text = "\nThe region was locked by another thread ";
+      break;
+    case 0x207F:
+      text = "\n An invalid presentation-space handle was specified.";
+      break;
+    case 0x2080:
+      text = "\nAn invalid region handle was specified.";
+      break;
+    case 0x20F4:
+      text = "\n Access the presentation space from more multiple thread";
+      break;
+    case 0x20F8:
+      text = "\nRegion  selected as a clip region.";
+      break;
+    default:
+      text = "\nError not found";
+      break;
+  }
+  RegionErrorMessage message;
+  std::snprintf(message.caption, sizeof message.caption, "Region Error Number: %x", errorId);
+  std::snprintf(message.text, sizeof message.text, "%s", text);
+  return message;
+}
+
+void ReportRegionError() {
+  const RegionErrorMessage message = DescribeRegionError(pm::GetLastError(App.habDraw.load()));
+  ShowMessage(message.caption, message.text);
+}

@@ -1,0 +1,74 @@
+// The scroll bar's half of the view: SetAxisLimits and DoHScroll, which reach the
+// frame's scroll bar and the drawing thread's queue through the window system.
+#include "display/view_transform.h"
+#include "platform/messages.h"
+#include "shell/report.h"
+
+namespace {
+
+// Scroll-bar control messages: the range (mp2: first position low, last high) and the
+// thumb position (mp1).
+constexpr pm::Msg SBM_SETSCROLLBAR = 0x01A0;
+constexpr pm::Msg SBM_SETPOS = 0x01A1;
+
+bool IsSliderMessage(pm::MParam mp2) {
+  const std::uint16_t command = pm::HighShort(mp2);
+  return command == SB_SLIDERTRACK || command == SB_SLIDERPOSITION;
+}
+
+// The slider position of the last of the slider messages waiting behind a thumb release.
+std::uint16_t LastSliderPosition(pm::MParam mp2) {
+  pm::Qmsg next;
+  while (pm::PeekMsg(App.habMain, &next, {}, pm::WM_HSCROLL, pm::WM_HSCROLL, pm::PM_NOREMOVE) &&
+         IsSliderMessage(next.mp2)) {
+    pm::PeekMsg(App.habMain, &next, {}, pm::WM_HSCROLL, pm::WM_HSCROLL, pm::PM_REMOVE);
+    mp2 = next.mp2;
+  }
+  return pm::LowShort(mp2);
+}
+
+}  // namespace
+
+std::uint32_t SetAxisLimits(std::unique_ptr<AxisLimits> limits) {
+  if (!limits) return 0;
+  // Each word stands alone: a scroll command running meanwhile moves from whatever
+  // position it finds, and the thumb follows the last one set.
+  Scroll.PageStep.store(PageStepFor(limits->MagX), std::memory_order_relaxed);
+  Scroll.LineStep.store(1, std::memory_order_relaxed);
+  Scroll.ScrollPos.store(0, std::memory_order_relaxed);
+  pm::SendMsg(App.hwndHScroll.load(), SBM_SETSCROLLBAR, 0, pm::MpFromShorts(0, SCROLL_RANGE));
+  const std::uint32_t posted = PostToDrawing(UM_SCALE, pm::MpFromPtr(limits.get()), 0);
+  if (posted) (void)limits.release();  // the drawing thread's from now on
+  return posted;
+}
+
+std::uint32_t DoHScroll(pm::MParam mp2) {
+  const std::uint16_t command = pm::HighShort(mp2);
+  std::uint16_t pos = 0;
+  switch (command) {
+    case SB_LINELEFT:
+    case SB_LINERIGHT:
+    case SB_PAGELEFT:
+    case SB_PAGERIGHT: {
+      // One compare-exchange, so that a reset by SetAxisLimits on the file worker
+      // thread is either seen or wins.
+      std::uint16_t from = Scroll.ScrollPos.load(std::memory_order_relaxed);
+      do {
+        pos = StepScrollPosition(command, from, Scroll.LineStep.load(std::memory_order_relaxed),
+                                 Scroll.PageStep.load(std::memory_order_relaxed));
+      } while (!Scroll.ScrollPos.compare_exchange_weak(from, pos, std::memory_order_relaxed));
+      break;
+    }
+    case SB_SLIDERPOSITION:
+      pos = LastSliderPosition(mp2);
+      Scroll.ScrollPos.store(pos, std::memory_order_relaxed);
+      break;
+    default:
+      return 0;
+  }
+  if (!pm::SendMsg(App.hwndHScroll.load(), SBM_SETPOS, pos, 0)) {
+    QueryLastError();
+    return 0;
+  }
+  return PostToDrawing(UM_SCROLL, pos, 0);
+}

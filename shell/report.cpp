@@ -1,0 +1,74 @@
+#include "shell/report.h"
+
+#include <atomic>
+#include <cstdio>
+
+#include "platform/control.h"
+#include "platform/messages.h"
+#include "platform/windows.h"
+#include "shell/app_state.h"
+#include "shell/message.h"
+
+namespace {
+
+void WriteToStderr(const char* caption, const char* text) {
+  std::fprintf(stderr, "%s: %s\n", caption, text);
+}
+
+std::atomic<ErrorBoxHandler> errorBox{WriteToStderr};
+
+// A send to a scale, with the box when it answers 0.
+void SendToScale(pm::Hwnd scale, pm::Msg msg, const char* failure) {
+  if (pm::SendMsg(scale, msg, 0, 0) == 0) ShowMessage("WM_PAINT", failure);
+}
+
+}  // namespace
+
+std::uint32_t PostToDrawing(pm::Msg msg, pm::MParam mp1, pm::MParam mp2) {
+  const pm::Hmq queue = App.hmqDraw.load(std::memory_order_acquire);
+  if (!queue) return 0;
+  switch (msg) {
+    case UM_PAINT:
+    case UM_SCALE:
+    case UM_SIZE:
+    case UM_SCROLL:
+    case UM_QUIT:
+      return pm::PostQueueMsg(queue, msg, mp1, mp2) ? 1 : 0;
+    default:
+      return 1;
+  }
+}
+
+void ShowScales() {
+  SendToScale(App.hwndXScale.load(), UM_SHOW, "Cannot Show X Scale");
+  SendToScale(App.hwndYScale.load(), UM_SHOW, "Cannot Show Y Scale");
+}
+
+void HideScales() {
+  SendToScale(App.hwndYScale.load(), UM_HIDE, "Cannot Shut Y Scale");
+  SendToScale(App.hwndXScale.load(), UM_HIDE, "Cannot Shut X Scale");
+}
+
+void RepaintScales() {
+  if (!pm::InvalidateRect(App.hwndXScale.load(), nullptr, false))
+    ShowMessage("Paint Scales", "Cannot Invalidate X Region");
+  if (!pm::InvalidateRect(App.hwndYScale.load(), nullptr, false))
+    ShowMessage("PaintScales", "Unable to force Y update");
+}
+
+void ReportError() {
+  pm::Beep(100, 10);
+  if (const auto info = pm::GetErrorInfo(App.habMain)) {
+    if (App.hwndFrame && App.hwndClient)
+      errorBox.load(std::memory_order_acquire)("Error Msg", info->text.c_str());
+  }
+  pm::PostMsg(App.hwndClient, pm::WM_QUIT, 0, 0);
+}
+
+std::uint32_t QueryLastError() {
+  return pm::GetLastError(App.habMain);
+}
+
+ErrorBoxHandler SetErrorBoxHandler(ErrorBoxHandler handler) {
+  return errorBox.exchange(handler ? handler : WriteToStderr, std::memory_order_acq_rel);
+}
