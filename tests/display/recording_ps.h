@@ -47,6 +47,7 @@ class RecordingPs : public PresentationSpace {
   std::function<pm::Msg(std::int64_t)> head = [](std::int64_t) { return pm::Msg{0}; };
   pm::RectL regionBox{};
   bool regionBoxOk = true;
+  pm::Hrgn clip;
 
   void Move(pm::PointL p) override { ops.push_back({DrawOp::Move, p}); }
   void Line(pm::PointL p) override { ops.push_back({DrawOp::Line, p}); }
@@ -58,8 +59,10 @@ class RecordingPs : public PresentationSpace {
     box = regionBox;
     return regionBoxOk;
   }
-  bool ClipTo(pm::Hrgn region) override {
+  bool ClipTo(pm::Hrgn region, pm::Hrgn& previous) override {
     ops.push_back({DrawOp::Clip, {}, static_cast<std::int32_t>(region.id)});
+    previous = clip;
+    clip = region;
     return true;
   }
   pm::Msg QueueHead() override { return head(headQueries++); }

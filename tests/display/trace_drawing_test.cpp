@@ -240,13 +240,15 @@ TEST_F(TraceDrawingTest, BlocksLeftOfTheAreaArePassedOverWholeWithTheSameResult)
 TEST_F(TraceDrawingTest, DoDrawPaintsTheRegionBlackAndDrawsInsideItsBox) {
   AddPoints({{-10, 0}, {10, 100}});
   ps.regionBox = {0, 0, 50, 50};
+  ps.clip = pm::Hrgn{4};
   EXPECT_EQ(DoDraw(*plot, ps, pm::Hrgn{9}), 1);
+  EXPECT_EQ(ps.clip, pm::Hrgn{4});
   EXPECT_EQ(ps.ops, (std::vector<DrawOp>{{DrawOp::Clip, {}, 9},
                                          {DrawOp::Fill, {}, -1, {0, 0, 50, 50}},
                                          ColorOf(1),
                                          MoveTo(0, 50),
                                          LineTo(10, 100),
-                                         {DrawOp::Clip, {}, 0}}));
+                                         {DrawOp::Clip, {}, 4}}));
   ps.ops.clear();
   ps.regionBoxOk = false;
   EXPECT_EQ(DoDraw(*plot, ps, pm::Hrgn{9}), 0);

@@ -1,0 +1,185 @@
+#include "display/drawing_thread.h"
+
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <vector>
+
+#include "display/view_transform.h"
+#include "shell/report.h"
+#include "store/plot_manager.h"
+#include "tests/display/layer_fixture.h"
+#include "tests/shell/message_capture.h"
+
+namespace {
+
+using namespace layertest;
+
+constexpr std::uint32_t kBlack = 0x000000;
+constexpr std::uint32_t kBlue = 0x0000FF;
+
+// The drawing thread running against the test's main thread, with stand-in scales.
+struct DrawingThreadTest : LayerFixture {
+  MessageCapture capture;
+  std::unique_ptr<PlotManager> plot = std::make_unique<PlotManager>();
+  pm::Tid tid;
+  bool running = false;
+
+  void SetUp() override {
+    LayerFixture::SetUp();
+    MakeStandIns();
+    App.pPlot = plot.get();
+    View = ViewTransform{};
+    ASSERT_EQ(pm::CreateThread(&tid, &DrawingThread, 0, 0, 8192), pm::NO_ERROR);
+    running = true;
+    pm::Qmsg m;
+    ASSERT_TRUE(ServeUntil(
+        [&] { return pm::PeekMsg(App.habMain, &m, {}, UM_READY, UM_READY, pm::PM_REMOVE); }));
+    EXPECT_TRUE(App.hmqDraw.load());
+  }
+  void TearDown() override {
+    if (running) Quit();
+    App.pPlot = nullptr;
+    View = ViewTransform{};
+    LayerFixture::TearDown();
+  }
+  void Quit() {
+    PostToDrawing(UM_QUIT, 0, 0);
+    EXPECT_EQ(pm::WaitThread(tid), pm::NO_ERROR);  // serves the thread's sends meanwhile
+    running = false;
+    EXPECT_FALSE(App.hmqDraw.load());
+  }
+  // A region of the client, made as the client's WM_PAINT makes one.
+  pm::Hrgn Region(pm::RectL rect) {
+    return pm::CreateRegion(paintPs, std::vector<pm::RectL>{rect});
+  }
+  bool Served(pm::Msg msg, int times) {
+    return ServeUntil([&] { return Count(App.hwndYScale, msg) >= times; });
+  }
+  // The view on x 0..100 and y 0..100 at Mag X 2, as Files > Read would set it.
+  void SetView() {
+    PostToDrawing(UM_SIZE, 0, pm::MpFromShorts(kWidth, kHeight));
+    auto limits = std::make_unique<AxisLimits>();
+    limits->MaxX = limits->MaxY = 100.0f;
+    limits->MagX = 2.0f;
+    ASSERT_EQ(SetAxisLimits(std::move(limits)), 1u);
+    ASSERT_TRUE(Served(UM_SCALE, 1));
+  }
+};
+
+TEST_F(DrawingThreadTest, APaintWithoutARegionIsReportedAndDrawsNothing) {
+  PostToDrawing(UM_PAINT, 0, 0);
+  ASSERT_TRUE(ServeUntil([&] { return !capture.Messages().empty(); }));
+  EXPECT_EQ(capture.Messages(), (std::vector<ShownMessage>{{"UM_PAINT", "No region handle"}}));
+  Quit();
+  EXPECT_EQ(Count(App.hwndXScale, UM_SHOW), 0);
+}
+
+TEST_F(DrawingThreadTest, APaintDrawsItsBoxDestroysItsRegionAndShowsTheScales) {
+  ASSERT_TRUE(plot->AddValue(0, 0, 10.0f) && plot->AddValue(0, 1, 20.0f));
+  SetView();
+  const pm::Hrgn region = Region({0, 0, 200, 150});
+  ASSERT_TRUE(PostToDrawing(UM_PAINT, pm::MpFromHandle(region), 0));
+  ASSERT_TRUE(Served(UM_SHOW, 1));
+  Quit();
+  // x 10 at 8 pels per unit; y 20 at 3 pels per unit: the lone point lights its pel.
+  EXPECT_EQ(Pixel({80, 60}), kBlue);
+  EXPECT_EQ(Pixel({81, 60}), kBlack);
+  EXPECT_FALSE(pm::DestroyRegion(paintPs, region)) << "destroyed once, by the drawing thread";
+  EXPECT_TRUE(capture.Messages().empty());
+}
+
+TEST_F(DrawingThreadTest, AScaleForwardsTheVisibleSpanAndAScrollMovesTheViewByWholeSteps) {
+  SetView();
+  const pm::Hwnd x = App.hwndXScale, y = App.hwndYScale;
+  ASSERT_GE(gReceived.size(), 2u);
+  for (const Received& r : gReceived) {
+    if (r.msg != UM_SCALE) continue;
+    EXPECT_EQ(r.limits.MinX, 0.0f);
+    EXPECT_EQ(r.limits.MaxX, 50.0f);  // MinX + (MaxX - MinX) / MagX
+  }
+  EXPECT_EQ(Count(App.hwndHScroll, 0x01A0), 1);  // the thumb back at 0
+  gReceived.clear();
+  PostToDrawing(UM_SCROLL, 5, 0);
+  ASSERT_TRUE(Served(UM_SCALE, 1));
+  std::vector<std::pair<pm::Hwnd, pm::Msg>> sends;
+  for (const Received& r : gReceived) sends.emplace_back(r.hwnd, r.msg);
+  EXPECT_EQ(sends, (std::vector<std::pair<pm::Hwnd, pm::Msg>>{{y, UM_HIDE},
+                                                               {x, UM_HIDE},
+                                                               {x, UM_SHOW},
+                                                               {y, UM_SHOW},
+                                                               {x, UM_SCALE},
+                                                               {y, UM_SCALE}}));
+  EXPECT_EQ(gReceived.back().limits.MinX, 10.0f);
+  EXPECT_EQ(gReceived.back().limits.MaxX, 60.0f);
+  EXPECT_EQ(gReceived.back().limits.MaxY, 100.0f);
+  Quit();
+  EXPECT_EQ(View.XOrigin, 10.0f);
+  EXPECT_EQ(View.DrawnScrollPos, 5);
+  EXPECT_TRUE(capture.Messages().empty());
+}
+
+TEST_F(DrawingThreadTest, ASizeIsPostedToBothScales) {
+  PostToDrawing(UM_SIZE, 0, pm::MpFromShorts(kWidth, kHeight));
+  ASSERT_TRUE(Served(UM_SIZE, 1));
+  EXPECT_EQ(Count(App.hwndXScale, UM_SIZE), 1);
+  Quit();
+  EXPECT_EQ(App.ClientWidth, kWidth);
+  EXPECT_EQ(App.ClientHeight, kHeight);
+}
+
+TEST_F(DrawingThreadTest, ScalesThatDoNotAnswerAreReportedForEveryMessage) {
+  gScaleAnswer = 0;
+  SetView();
+  ASSERT_TRUE(ServeUntil([&] { return capture.Messages().size() >= 2; }));
+  Quit();
+  EXPECT_EQ(capture.Messages(), (std::vector<ShownMessage>{
+                                    {"UM_SCALE", "Unable to send to X Scale"},
+                                    {"UM_SCALE", "Unable to send to Y Scale"},
+                                }));
+}
+
+TEST_F(DrawingThreadTest, AQuitMessageDoesNotEndTheThreadButUmQuitDoesAfterThePaintsBeforeIt) {
+  ASSERT_TRUE(pm::PostQueueMsg(App.hmqDraw.load(), pm::WM_QUIT, 0, 0));
+  PostToDrawing(UM_PAINT, 0, 0);
+  ASSERT_TRUE(ServeUntil([&] { return capture.Messages().size() == 1; }));  // still serving
+
+  // Three paints, UM_QUIT, and a paint behind it: the thread ends after the three, and
+  // what the last one carries is freed, never drawn.
+  for (int i = 0; i < 3; ++i)
+    ASSERT_TRUE(PostToDrawing(UM_PAINT, pm::MpFromHandle(Region({0, 0, 10, 10})), 0));
+  PostToDrawing(UM_QUIT, 0, 0);
+  const pm::Hrgn late = Region({0, 0, 10, 10});
+  const bool queued = PostToDrawing(UM_PAINT, pm::MpFromHandle(late), 0) != 0;
+  EXPECT_EQ(pm::WaitThread(tid), pm::NO_ERROR);
+  running = false;
+  EXPECT_EQ(Count(App.hwndXScale, UM_SHOW), 3);
+  EXPECT_EQ(pm::DestroyRegion(paintPs, late), !queued) << "the late region is freed exactly once";
+}
+
+TEST(ReportRegionError, CaptionHasTheWholeIdentityInHexAndTextFollowsTheCode) {
+  struct Case {
+    std::uint32_t id;
+    const char* caption;
+    const char* text;
+  };
+  const Case cases[] = {
+      {pm::MakeErrorId(4, 0x2080), "Region Error Number: 42080",
+       "\nAn invalid region handle was specified."},
+      {pm::MakeErrorId(8, 0x2034), "Region Error Number: 82034",
+       "\nThe region was locked by another thread "},
+      {0x207F, "Region Error Number: 207f",
+       "\n An invalid presentation-space handle was specified."},
+      {0x20F4, "Region Error Number: 20f4",
+       "\n Access the presentation space from more multiple thread"},
+      {0x20F8, "Region Error Number: 20f8", "\nRegion  selected as a clip region."},
+      {0xFFFFFFFF, "Region Error Number: ffffffff", "\nError not found"},
+  };
+  for (const Case& c : cases) {
+    const RegionErrorMessage m = DescribeRegionError(c.id);
+    EXPECT_STREQ(m.caption, c.caption);
+    EXPECT_STREQ(m.text, c.text);
+  }
+}
+
+}  // namespace
