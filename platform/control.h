@@ -16,6 +16,7 @@ namespace pm {
 // Return codes.
 using ApiRet = std::uint32_t;
 inline constexpr ApiRet NO_ERROR = 0;
+inline constexpr ApiRet ERROR_PATH_NOT_FOUND = 3;
 inline constexpr ApiRet ERROR_INVALID_HANDLE = 6;
 inline constexpr ApiRet ERROR_NOT_ENOUGH_MEMORY = 8;
 inline constexpr ApiRet ERROR_INVALID_PARAMETER = 87;
@@ -24,6 +25,7 @@ inline constexpr ApiRet ERROR_MAX_THRDS_REACHED = 164;
 inline constexpr ApiRet ERROR_DUPLICATE_NAME = 285;
 inline constexpr ApiRet ERROR_ALREADY_POSTED = 299;
 inline constexpr ApiRet ERROR_ALREADY_RESET = 300;
+inline constexpr ApiRet ERROR_SEM_BUSY = 301;
 inline constexpr ApiRet ERROR_INVALID_THREADID = 309;
 inline constexpr ApiRet ERROR_INVALID_PCLASS = 335;
 inline constexpr ApiRet ERROR_INVALID_ADDRESS = 487;
@@ -53,7 +55,7 @@ inline constexpr std::uint32_t SEM_IMMEDIATE_RETURN = 0;
 // DosCreateEventSem: an event semaphore, named ("\SEM32\..." in any case; names belong to
 // this process) or not (empty name); posted or reset.
 ApiRet CreateEventSem(std::string_view name, Hev* hev, std::uint32_t attributes, bool posted);
-// DosCloseEventSem.
+// DosCloseEventSem: ERROR_SEM_BUSY while a thread waits on it.
 ApiRet CloseEventSem(Hev hev);
 // DosResetEventSem: resets and answers the posts since the last reset (ERROR_ALREADY_RESET
 // and 0 when there were none).
