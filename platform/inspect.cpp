@@ -87,6 +87,20 @@ bool SaveSurfaceImage(Hwnd frame, std::string_view path) {
   return copy.save(QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size())), "PNG");
 }
 
+bool CloseFrameWidget(Hwnd frame) {
+  FrameWidget* widget = WidgetOf(frame);
+  if (widget == nullptr) return false;
+  widget->close();
+  return true;
+}
+
+bool ResizeFrameWidget(Hwnd frame, SizeL size) {
+  FrameWidget* widget = WidgetOf(frame);
+  if (widget == nullptr) return false;
+  widget->resize(size.cx, size.cy);
+  return true;
+}
+
 std::optional<FrameWidgetState> QueryFrameWidget(Hwnd frame) {
   FrameWidget* widget = WidgetOf(frame);
   if (widget == nullptr) return std::nullopt;

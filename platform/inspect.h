@@ -27,6 +27,10 @@ std::optional<std::uint32_t> PresentedPixel(Hwnd frame, PointL point);
 // Writes a frame's surface as a PNG file.
 bool SaveSurfaceImage(Hwnd frame, std::string_view path);
 
+// What the window manager does to a frame's Qt window: its close button, a user's resize.
+bool CloseFrameWidget(Hwnd frame);
+bool ResizeFrameWidget(Hwnd frame, SizeL size);
+
 struct FrameWidgetState {
   bool shown = false;
   RectL geometry;  // on the screen, y upwards from its bottom

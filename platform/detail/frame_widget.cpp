@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QCoreApplication>
+#include <QGuiApplication>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
@@ -160,7 +161,7 @@ void ApplyFrameWidget(FrameWidget* widget, const RectL& rect, bool shown, bool a
   if (shown && hasSize) {
     if (!widget->isVisible()) widget->show();
     if (activate) {
-      widget->raise();
+      if (QGuiApplication::platformName() != QLatin1String("offscreen")) widget->raise();
       widget->activateWindow();
     }
   } else if (widget->isVisible()) {
