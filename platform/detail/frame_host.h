@@ -20,6 +20,9 @@ void DeleteFrameWidget(FrameWidget* widget);
 void ApplyFrameWidget(FrameWidget* widget, const RectL& rect, bool shown, bool activate);
 void SetFrameWidgetTitle(FrameWidget* widget, std::string_view title);
 
+// Presents the surfaces that asked for it since the last time.
+void ServePresents();
+
 // The other way, implemented with the windows: the window system moved or sized a frame's
 // Qt window (a user's resize, a window manager's placement), or the frame controls above
 // and below the client changed their heights.

@@ -1,12 +1,12 @@
 #include "platform/detail/frame_widget.h"
 
 #include <QCloseEvent>
-#include <QCoreApplication>
 #include <QGuiApplication>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
 #include <algorithm>
+#include <vector>
 
 #include "platform/detail/frame_host.h"
 #include "platform/detail/qt_app.h"
@@ -16,7 +16,11 @@ namespace pm::detail {
 
 namespace {
 
-const QEvent::Type kPresent = static_cast<QEvent::Type>(QEvent::registerEventType());
+// The client widgets that exist; main thread only.
+std::vector<ClientWidget*>& Clients() {
+  static auto& clients = *new std::vector<ClientWidget*>();
+  return clients;
+}
 
 // Screen rectangles: ours have y upwards from the screen's bottom, Qt's y downwards.
 QRect ToQt(const RectL& r) {
@@ -37,24 +41,30 @@ ClientWidget::ClientWidget(QWidget* parent, std::shared_ptr<Surface> surface)
   setAttribute(Qt::WA_NoSystemBackground);
   due_.setSingleShot(true);
   QObject::connect(&due_, &QTimer::timeout, this, [this] { PresentWhenDue(); });
+  Clients().push_back(this);
   std::lock_guard lock(surface_->guard);
   surface_->presenter = this;
 }
 
 ClientWidget::~ClientWidget() {
-  std::lock_guard lock(surface_->guard);
-  surface_->presenter = nullptr;
-  surface_->presentRequested = false;
+  {
+    std::lock_guard lock(surface_->guard);
+    surface_->presenter = nullptr;
+    surface_->presentRequested = false;
+  }
+  auto& clients = Clients();
+  clients.erase(std::find(clients.begin(), clients.end(), this));
 }
 
 void ClientWidget::RequestPresent() {
-  QCoreApplication::postEvent(this, new QEvent(kPresent));
+  asked.store(true);
+  QtRequestPresents();
 }
 
-bool ClientWidget::event(QEvent* e) {
-  if (e->type() != kPresent) return QWidget::event(e);
-  PresentWhenDue();
-  return true;
+void ServePresents() {
+  for (ClientWidget* client : Clients()) {
+    if (client->asked.exchange(false)) client->PresentWhenDue();
+  }
 }
 
 void ClientWidget::PresentWhenDue() {

@@ -15,6 +15,7 @@
 
 #include <QTimer>
 #include <QWidget>
+#include <atomic>
 #include <chrono>
 #include <cstdint>
 #include <memory>
@@ -32,14 +33,15 @@ class ClientWidget : public QWidget, public Presenter {
   // Any thread, under the surface's guard: a present soon, at the screen's rate at most.
   void RequestPresent() override;
   std::uint64_t PresentCount() const { return presents_; }
+  // Main thread: presents now or when the screen's next refresh is due, if asked to.
+  void PresentWhenDue();
+
+  std::atomic<bool> asked{false};
 
  protected:
-  bool event(QEvent* e) override;
   void paintEvent(QPaintEvent* e) override;
 
  private:
-  void PresentWhenDue();
-
   std::shared_ptr<Surface> surface_;
   QTimer due_;
   std::chrono::steady_clock::time_point lastPresent_{};

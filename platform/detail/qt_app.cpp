@@ -1,40 +1,28 @@
 #include "platform/detail/qt_app.h"
 
+#include <sys/eventfd.h>
 #include <sys/syscall.h>
 #include <unistd.h>
 
-#include <QAbstractEventDispatcher>
 #include <QApplication>
-#include <QEvent>
 #include <QScreen>
+#include <QSocketNotifier>
 #include <QTimer>
 #include <atomic>
 
+#include "platform/detail/frame_host.h"
 #include "platform/detail/thread_state.h"
 
 namespace pm::detail {
 
 namespace {
 
-const QEvent::Type kServeSends = static_cast<QEvent::Type>(QEvent::registerEventType());
-
-// Serves the main thread's sends from whatever Qt event loop runs.
-class SendPump : public QObject {
- public:
-  std::atomic<bool> pending{false};
-
-  bool event(QEvent* e) override {
-    if (e->type() != kServeSends) return QObject::event(e);
-    pending.store(false, std::memory_order_seq_cst);
-    ThreadState::Current().ServeSends();
-    return true;
-  }
-};
-
 struct QtGlobals {
   std::atomic<bool> ready{false};
-  std::atomic<QAbstractEventDispatcher*> dispatcher{nullptr};
-  std::atomic<SendPump*> pump{nullptr};
+  int wakeFd = -1;  // written before ready is stored, then never again
+  std::atomic<bool> signalled{false};
+  std::atomic<bool> sendsAsked{false};
+  std::atomic<bool> presentsAsked{false};
   std::atomic<std::int32_t> screenWidth{0}, screenHeight{0}, usableWidth{0}, usableHeight{0};
 };
 
@@ -47,6 +35,23 @@ QtGlobals& Globals() {
 int gArgc = 1;
 char gArg0[] = "tracely";
 char* gArgv[] = {gArg0, nullptr};
+
+void Signal() {
+  QtGlobals& g = Globals();
+  if (!g.ready.load(std::memory_order_acquire) || g.signalled.exchange(true)) return;
+  const std::uint64_t one = 1;
+  [[maybe_unused]] const ssize_t n = ::write(g.wakeFd, &one, sizeof one);
+}
+
+// Main thread, from whatever Qt loop runs: the descriptor was written.
+void OnWake() {
+  QtGlobals& g = Globals();
+  std::uint64_t count = 0;
+  [[maybe_unused]] const ssize_t n = ::read(g.wakeFd, &count, sizeof count);
+  g.signalled.store(false);  // before the looks below, so a later ask writes again
+  if (g.sendsAsked.exchange(false)) ThreadState::Current().ServeSends();
+  if (g.presentsAsked.exchange(false)) ServePresents();
+}
 
 }  // namespace
 
@@ -69,8 +74,10 @@ bool EnsureQtApplication() {
     g.usableWidth.store(screen->availableGeometry().width());
     g.usableHeight.store(screen->availableGeometry().height());
   }
-  g.pump.store(new SendPump(), std::memory_order_release);
-  g.dispatcher.store(QAbstractEventDispatcher::instance(), std::memory_order_release);
+  g.wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
+  if (g.wakeFd < 0) return false;
+  auto* notifier = new QSocketNotifier(g.wakeFd, QSocketNotifier::Read);  // lives with the app
+  QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] { OnWake(); });
   g.ready.store(true, std::memory_order_release);
   return true;
 }
@@ -80,15 +87,17 @@ bool QtReady() {
 }
 
 void QtWakeUp() {
-  if (QAbstractEventDispatcher* d = Globals().dispatcher.load(std::memory_order_acquire)) {
-    d->wakeUp();
-  }
+  Signal();
 }
 
 void QtRequestServeSends() {
-  SendPump* pump = Globals().pump.load(std::memory_order_acquire);
-  if (pump == nullptr || pump->pending.exchange(true, std::memory_order_seq_cst)) return;
-  QCoreApplication::postEvent(pump, new QEvent(kServeSends));
+  Globals().sendsAsked.store(true);
+  Signal();
+}
+
+void QtRequestPresents() {
+  Globals().presentsAsked.store(true);
+  Signal();
 }
 
 void QtWaitForEvents(std::optional<std::chrono::steady_clock::time_point> deadline) {

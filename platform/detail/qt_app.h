@@ -17,11 +17,14 @@ bool IsProcessMainThread();
 bool EnsureQtApplication();
 bool QtReady();
 
-// Any thread: makes the main thread's event wait return.
+// Any thread: makes the main thread's event wait return. Other threads reach the main
+// thread only through the layer's own wake descriptor, which Qt watches in whatever event
+// loop runs, even one of Qt's own (a modal dialog); no Qt object crosses threads.
 void QtWakeUp();
-// Any thread: has the main thread serve its waiting sends from within whatever Qt event
-// loop it runs, even one of Qt's own (a modal dialog).
+// Any thread: has the main thread serve its waiting sends from within that loop.
 void QtRequestServeSends();
+// Any thread: has the main thread present the surfaces that asked for it.
+void QtRequestPresents();
 // Main thread: handles Qt's events, waiting for one (a wake counts) until the deadline.
 void QtWaitForEvents(std::optional<std::chrono::steady_clock::time_point> deadline);
 // Main thread: handles the events Qt has pending, without waiting.
