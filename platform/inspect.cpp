@@ -1,8 +1,10 @@
 #include "platform/inspect.h"
 
+#include <QCoreApplication>
 #include <QImage>
 #include <QPixmap>
 #include <QScreen>
+#include <QWindow>
 
 #include "platform/detail/frame_widget.h"
 #include "platform/detail/presentation_space.h"
@@ -50,7 +52,12 @@ std::optional<std::uint32_t> BitmapPixel(Hbm hbm, PointL point) {
 
 bool PresentNow(Hwnd frame) {
   FrameWidget* widget = WidgetOf(frame);
-  if (widget == nullptr) return false;
+  if (widget == nullptr || !widget->isVisible()) return false;
+  // A window just shown paints nothing until the window system has exposed it.
+  for (int i = 0; i < 1000 && !widget->windowHandle()->isExposed(); ++i) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+  }
+  if (!widget->windowHandle()->isExposed()) return false;
   widget->client()->repaint();
   return true;
 }

@@ -32,14 +32,16 @@ bool WantsPaint(Msg first, Msg last) {
 }
 
 // Serves sends, then takes the oldest posted message that passes the filter, then makes a
-// paint message; the order of the window services.
-bool FindMessage(ThreadState& ts, Qmsg* out, Hwnd filter, Msg first, Msg last, bool remove) {
+// paint message; the order of the window services. scanned receives the position of the
+// ring that a wait for a further posted message watches.
+bool FindMessage(ThreadState& ts, Qmsg* out, Hwnd filter, Msg first, Msg last, bool remove,
+                 std::uint64_t* scanned) {
   ts.LetQtRun();
   ts.ServeSends();
-  while (ts.TakePosted(filter, first, last, remove, out)) {
+  while (ts.TakePosted(filter, first, last, remove, out, scanned)) {
     if (!out->hwnd || FindWindowQuiet(out->hwnd)) return true;
-    // Posted to a window that has gone since; such messages are never delivered.
-    ts.DropPostedFor({out->hwnd.id});
+    // Posted to a window that has gone since: such messages are never delivered.
+    if (!remove) ts.TakePosted(filter, first, last, true, out, scanned);
   }
   if (WantsPaint(first, last) && ts.needPaintCount.load(std::memory_order_acquire) != 0) {
     if (std::shared_ptr<Window> w = NextWindowToPaint(ts, filter)) {
@@ -163,8 +165,8 @@ bool PostMsg(Hwnd hwnd, Msg msg, MParam mp1, MParam mp2) {
 }
 
 bool PostQueueMsg(Hmq hmq, Msg msg, MParam mp1, MParam mp2) {
-  std::shared_ptr<ThreadState> ts = CachedFind(Queues(), hmq.id);
-  if (!ts || ts->hmq() != hmq) {
+  ThreadState* ts = CachedPeek(Queues(), hmq.id);
+  if (ts == nullptr || ts->hmq() != hmq) {
     SetError(ERR_INVALID_HMQ);
     return false;
   }
@@ -199,15 +201,17 @@ bool GetMsg(Hab hab, Qmsg* qmsg, Hwnd filter, Msg first, Msg last) {
   }
   for (;;) {
     const std::uint32_t seen = ts.WakeCount();
-    if (FindMessage(ts, qmsg, filter, first, last, true)) return qmsg->msg != WM_QUIT;
-    ts.Sleep(seen, std::nullopt, true);
+    std::uint64_t scanned = 0;
+    if (FindMessage(ts, qmsg, filter, first, last, true, &scanned)) return qmsg->msg != WM_QUIT;
+    ts.Sleep(seen, std::nullopt, true, scanned);
   }
 }
 
 bool PeekMsg(Hab hab, Qmsg* qmsg, Hwnd filter, Msg first, Msg last, std::uint32_t options) {
   ThreadState& ts = ThreadState::Current();
   if (!IsCallersHab(ts, hab) || qmsg == nullptr) return false;
-  return FindMessage(ts, qmsg, filter, first, last, (options & PM_REMOVE) != 0);
+  std::uint64_t scanned = 0;
+  return FindMessage(ts, qmsg, filter, first, last, (options & PM_REMOVE) != 0, &scanned);
 }
 
 MResult DispatchMsg(Hab, const Qmsg& qmsg) {

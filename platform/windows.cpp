@@ -326,12 +326,8 @@ bool DestroyWindow(Hwnd hwnd) {
     for (const auto& d : doomed) d->children.clear();
     w->parent = nullptr;
   }
-  std::set<std::uint32_t> ids;
-  for (const auto& d : doomed) {
-    ids.insert(d->id);
-    Windows().Remove(d->id);
-  }
-  for (const auto& d : doomed) d->owner->DropPostedFor(ids);
+  // Messages still posted to them are dropped when their threads come to take them.
+  for (const auto& d : doomed) Windows().Remove(d->id);
   for (FrameWidget* widget : widgets) DeleteFrameWidget(widget);
   if (parent) InvalidateRect(parent, &uncovered, true);
   return true;

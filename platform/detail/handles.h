@@ -46,9 +46,10 @@ class HandleTable {
 
 // Find through a small per-thread cache, so that a thread drawing or posting through the
 // same few handles takes no lock to look them up. Since ids are never reused, a cached
-// entry always names the object its id was given to.
+// entry always names the object its id was given to. The entry stays valid until the same
+// thread looks up more handles of the same table.
 template <class T>
-std::shared_ptr<T> CachedFind(const HandleTable<T>& table, std::uint32_t id) {
+const std::shared_ptr<T>* CacheEntry(const HandleTable<T>& table, std::uint32_t id) {
   struct Entry {
     std::uint32_t id = 0;
     std::shared_ptr<T> object;
@@ -57,14 +58,28 @@ std::shared_ptr<T> CachedFind(const HandleTable<T>& table, std::uint32_t id) {
   thread_local std::size_t nextSlot = 0;
   if (id == 0) return nullptr;
   for (const Entry& e : cache) {
-    if (e.id == id) return e.object;
+    if (e.id == id) return &e.object;
   }
   std::shared_ptr<T> object = table.Find(id);
-  if (object) {
-    cache[nextSlot] = {id, object};
-    nextSlot = (nextSlot + 1) % cache.size();
-  }
-  return object;
+  if (!object) return nullptr;
+  Entry& e = cache[nextSlot];
+  nextSlot = (nextSlot + 1) % cache.size();
+  e = {id, std::move(object)};
+  return &e.object;
+}
+
+template <class T>
+std::shared_ptr<T> CachedFind(const HandleTable<T>& table, std::uint32_t id) {
+  const std::shared_ptr<T>* entry = CacheEntry(table, id);
+  return entry != nullptr ? *entry : nullptr;
+}
+
+// The cached object itself, for a call that uses it at once and looks up nothing else in
+// the same table meanwhile (a post): no reference count moves.
+template <class T>
+T* CachedPeek(const HandleTable<T>& table, std::uint32_t id) {
+  const std::shared_ptr<T>* entry = CacheEntry(table, id);
+  return entry != nullptr ? entry->get() : nullptr;
 }
 
 }  // namespace pm::detail

@@ -82,11 +82,15 @@ bool ReleaseCachedPs(Hps hps);
 // Ends a presentation space: deselects its bitmap and destroys its clip region.
 bool RetirePs(const std::shared_ptr<Ps>& ps);
 
-// Runs f(ps) with the space's guard held; false (with ERR_INVALID_HPS) when it is gone.
+// Runs f(ps) with the space's guard held; false (with ERR_INVALID_HPS) when it is gone. f
+// must look up no other presentation space (the cache keeps this one alive meanwhile).
 template <class F>
 bool WithPs(Hps hps, F f) {
-  std::shared_ptr<Ps> ps = FindPs(hps);
-  if (!ps) return false;
+  Ps* ps = CachedPeek(PresentationSpaces(), hps.id);
+  if (ps == nullptr || ps->destroyed.load(std::memory_order_acquire)) {
+    SetError(ERR_INVALID_HPS);
+    return false;
+  }
   std::lock_guard lock(ps->Guard());
   if (ps->destroyed.load(std::memory_order_relaxed)) {
     SetError(ERR_INVALID_HPS);

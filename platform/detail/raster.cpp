@@ -40,8 +40,13 @@ void Walk(std::int64_t m0, std::int64_t n0, std::int64_t m1, std::int64_t n1, st
   const std::int64_t end = std::min(m1, mHigh - 1);
   if (start > end) return;
   const std::int64_t den = 2 * dm;
-  auto [q, rem] = FloorDiv(static_cast<Wide>(start - m0) * 2 * dn + dm, den);
-  std::int64_t n = n0 + static_cast<std::int64_t>(q);
+  std::int64_t n = n0;
+  std::int64_t rem = dm;  // a line that starts inside the clip starts at its own end
+  if (start != m0) {
+    const auto [q, r] = FloorDiv(static_cast<Wide>(start - m0) * 2 * dn + dm, den);
+    n += static_cast<std::int64_t>(q);
+    rem = r;
+  }
   const std::int64_t step = 2 * dn;
   for (std::int64_t m = start; m <= end; ++m) {
     if (n >= nLow && n < nHigh) {

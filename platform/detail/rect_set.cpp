@@ -7,11 +7,6 @@ namespace pm::detail {
 
 namespace {
 
-std::int32_t Saturate(std::int64_t v) {
-  return static_cast<std::int32_t>(std::clamp<std::int64_t>(
-      v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
-}
-
 // The parts of r outside cut, as up to four disjoint rectangles.
 void AppendOutside(const RectL& r, const RectL& cut, std::vector<RectL>* out) {
   const RectL in = Intersection(r, cut);
@@ -26,21 +21,6 @@ void AppendOutside(const RectL& r, const RectL& cut, std::vector<RectL>* out) {
 }
 
 }  // namespace
-
-bool IsEmpty(const RectL& r) {
-  return r.xRight <= r.xLeft || r.yTop <= r.yBottom;
-}
-
-RectL Intersection(const RectL& a, const RectL& b) {
-  RectL r{std::max(a.xLeft, b.xLeft), std::max(a.yBottom, b.yBottom), std::min(a.xRight, b.xRight),
-          std::min(a.yTop, b.yTop)};
-  return IsEmpty(r) ? RectL{} : r;
-}
-
-RectL Offset(const RectL& r, std::int64_t dx, std::int64_t dy) {
-  return {Saturate(r.xLeft + dx), Saturate(r.yBottom + dy), Saturate(r.xRight + dx),
-          Saturate(r.yTop + dy)};
-}
 
 RectL RectSet::Bounds() const {
   if (rects_.empty()) return {};

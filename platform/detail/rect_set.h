@@ -2,16 +2,37 @@
 // update regions and clip areas. Plain value, no Qt, no locking.
 #pragma once
 
+#include <algorithm>
 #include <cstdint>
+#include <limits>
 #include <vector>
 
 #include "platform/types.h"
 
 namespace pm::detail {
 
-bool IsEmpty(const RectL& r);
-RectL Intersection(const RectL& a, const RectL& b);
-RectL Offset(const RectL& r, std::int64_t dx, std::int64_t dy);  // saturates at the int32 range
+// Inline: every line call intersects rectangles, and out of line the result goes through
+// memory and stalls the load that reads it back.
+inline bool IsEmpty(const RectL& r) {
+  return r.xRight <= r.xLeft || r.yTop <= r.yBottom;
+}
+
+inline RectL Intersection(const RectL& a, const RectL& b) {
+  const RectL r{std::max(a.xLeft, b.xLeft), std::max(a.yBottom, b.yBottom),
+                std::min(a.xRight, b.xRight), std::min(a.yTop, b.yTop)};
+  return IsEmpty(r) ? RectL{} : r;
+}
+
+inline std::int32_t SaturatedInt32(std::int64_t v) {
+  return static_cast<std::int32_t>(std::clamp<std::int64_t>(
+      v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
+}
+
+// Moved by (dx, dy), saturating at the int32 range.
+inline RectL Offset(const RectL& r, std::int64_t dx, std::int64_t dy) {
+  return {SaturatedInt32(r.xLeft + dx), SaturatedInt32(r.yBottom + dy),
+          SaturatedInt32(r.xRight + dx), SaturatedInt32(r.yTop + dy)};
+}
 
 class RectSet {
  public:

@@ -1,7 +1,6 @@
 #include "platform/detail/thread_state.h"
 
-#include <sys/syscall.h>
-#include <unistd.h>
+#include <time.h>
 
 #include "platform/detail/qt_app.h"
 #include "platform/detail/window_tree.h"
@@ -9,10 +8,6 @@
 namespace pm::detail {
 
 namespace {
-
-std::uint64_t NativeThreadId() {
-  return static_cast<std::uint64_t>(::syscall(SYS_gettid));
-}
 
 // The calling thread's state; its destructor closes what the thread left open. The main
 // thread's is left alone at the process's exit, when the program's own objects may already
@@ -54,15 +49,6 @@ HandleTable<ThreadState>& Queues() {
   return table;
 }
 
-void PostedQueue::Erase(std::size_t i) {
-  if (i == 0) {
-    first_ = Index(1);
-  } else {
-    for (std::size_t j = i; j + 1 < count_; ++j) slots_[Index(j)] = slots_[Index(j + 1)];
-  }
-  --count_;
-}
-
 ThreadState& ThreadState::Current() {
   return *Holder().state;
 }
@@ -70,15 +56,15 @@ std::shared_ptr<ThreadState> ThreadState::CurrentShared() {
   return Holder().state;
 }
 
-ThreadState::ThreadState() : nativeId_(NativeThreadId()) {}
+ThreadState::ThreadState() : onProcessMainThread_(IsProcessMainThread()) {}
 ThreadState::~ThreadState() = default;
 
 bool ThreadState::IsCurrent() const {
-  return nativeId_ == NativeThreadId();
+  return Holder().state.get() == this;
 }
 
 bool ThreadState::RunsQt() const {
-  return nativeId_ == static_cast<std::uint64_t>(::getpid()) && QtReady();
+  return onProcessMainThread_ && QtReady();
 }
 
 Hab ThreadState::Open() {
@@ -112,8 +98,10 @@ std::optional<ErrorInfo> ThreadState::TakeErrorInfo() {
 Hmq ThreadState::CreateQueue(std::size_t capacity) {
   {
     std::lock_guard lock(queueMutex_);
-    if (posted_) return Hmq{};
-    posted_.emplace(capacity);
+    if (accepting_) return Hmq{};
+    rings_.push_back(std::make_unique<PostedRing>(capacity));
+    ring_.store(rings_.back().get(), std::memory_order_release);
+    accepting_ = true;
   }
   hmqId_.store(Queues().Add(shared_from_this()), std::memory_order_release);
   return hmq();
@@ -126,58 +114,42 @@ void ThreadState::DestroyQueue() {
   Queues().Remove(id);
   {
     std::lock_guard lock(queueMutex_);
-    posted_.reset();
-    head_.store(0, std::memory_order_release);
+    accepting_ = false;
+    if (PostedRing* ring = ring_.exchange(nullptr)) ring->Close();
   }
   FailPendingSends();
 }
 
 bool ThreadState::Post(const Qmsg& m, bool* full) {
   *full = false;
-  {
-    std::lock_guard lock(queueMutex_);
-    if (!posted_) return false;
-    if (posted_->Full()) {
-      *full = true;
-      return false;
-    }
-    posted_->Push(m);
-    if (posted_->Size() == 1) head_.store(m.msg, std::memory_order_release);
+  PostedRing* ring = ring_.load(std::memory_order_acquire);
+  if (ring == nullptr) return false;
+  if (!ring->Push(m)) {
+    *full = ring_.load(std::memory_order_acquire) == ring;
+    return false;
   }
-  Wake();
+  // The owner, if it sleeps, announced it before its last look at the ring.
+  if (sleeping_.load(std::memory_order_seq_cst) != 0) Wake();
   return true;
 }
 
-bool ThreadState::TakePosted(Hwnd filter, Msg first, Msg last, bool remove, Qmsg* out) {
-  const bool anyNumber = first == 0 && last == 0;
-  std::lock_guard lock(queueMutex_);
-  if (!posted_) return false;
-  for (std::size_t i = 0; i < posted_->Size(); ++i) {
-    const Qmsg& m = posted_->At(i);
-    if (filter && m.hwnd != filter) continue;
-    if (!anyNumber && (m.msg < first || m.msg > last)) continue;
-    *out = m;
-    if (remove) {
-      posted_->Erase(i);
-      head_.store(posted_->Size() ? posted_->At(0).msg : 0, std::memory_order_release);
-    }
-    return true;
-  }
-  return false;
+bool ThreadState::TakePosted(Hwnd filter, Msg first, Msg last, bool remove, Qmsg* out,
+                             std::uint64_t* scanned) {
+  PostedRing* ring = ring_.load(std::memory_order_acquire);
+  return ring != nullptr && ring->Take(filter, first, last, remove, out, scanned);
 }
 
-void ThreadState::DropPostedFor(const std::set<std::uint32_t>& windowIds) {
-  std::lock_guard lock(queueMutex_);
-  if (!posted_) return;
-  posted_->EraseIf([&](const Qmsg& m) { return m.hwnd && windowIds.count(m.hwnd.id) != 0; });
-  head_.store(posted_->Size() ? posted_->At(0).msg : 0, std::memory_order_release);
+Msg ThreadState::Head() const {
+  PostedRing* ring = ring_.load(std::memory_order_acquire);
+  return ring != nullptr ? ring->Head() : 0;
 }
 
 bool ThreadState::EnqueueSend(SendRecord* record) {
   {
     std::lock_guard lock(queueMutex_);
-    if (!posted_) return false;
+    if (!accepting_) return false;
     sends_.push_back(record);
+    sendCount_.fetch_add(1, std::memory_order_release);
   }
   Wake();
   if (RunsQt()) QtRequestServeSends();
@@ -187,12 +159,14 @@ bool ThreadState::EnqueueSend(SendRecord* record) {
 bool ThreadState::ServeSends() {
   bool served = false;
   for (;;) {
+    if (sendCount_.load(std::memory_order_acquire) == 0) break;
     SendRecord* record = nullptr;
     {
       std::lock_guard lock(queueMutex_);
       if (sends_.empty()) break;
       record = sends_.front();
       sends_.pop_front();
+      sendCount_.fetch_sub(1, std::memory_order_release);
     }
     MResult result = 0;
     if (record->call) {
@@ -215,6 +189,7 @@ void ThreadState::FailPendingSends() {
   {
     std::lock_guard lock(queueMutex_);
     pending.swap(sends_);
+    sendCount_.store(0, std::memory_order_release);
   }
   for (SendRecord* record : pending) {
     record->result = 0;
@@ -235,27 +210,37 @@ void ThreadState::Wake() {
   }
 }
 
-void ThreadState::Sleep(std::uint32_t seen, std::optional<Clock::time_point> deadline, bool spin) {
+void ThreadState::Sleep(std::uint32_t seen, std::optional<Clock::time_point> deadline, bool spin,
+                        std::optional<std::uint64_t> postedAt) {
+  PostedRing* ring = postedAt ? ring_.load(std::memory_order_acquire) : nullptr;
+  auto moved = [&] {
+    return wake_.load(std::memory_order_seq_cst) != seen ||
+           (ring != nullptr && ring->PublishedAt(*postedAt));
+  };
   if (spin) {
+    // The first looks come before any clock: an answer is often already on its way.
+    for (int i = 0; i < 256; ++i) {
+      if (moved()) return;
+      Pause();
+    }
     const auto until = Clock::now() + kSpin;
     do {
       for (int i = 0; i < 64; ++i) {
-        if (wake_.load(std::memory_order_acquire) != seen) return;
+        if (moved()) return;
         Pause();
       }
     } while (Clock::now() < until);
   }
   const bool qt = RunsQt();
-  // Announce the sleep before the last look at the word; a waker bumps the word before it
-  // looks at the announcement, so one of the two always sees the other.
+  // Announce the sleep before the last look at the word and the ring; a waker or a poster
+  // changes them before it looks at the announcement, so one of the two sees the other.
   sleeping_.store(qt ? 2 : 1, std::memory_order_seq_cst);
-  if (wake_.load(std::memory_order_seq_cst) == seen) {
+  if (!moved()) {
     if (qt) {
       QtWaitForEvents(deadline);
       lastQtRun_ = Clock::now();
     } else {
       std::unique_lock lock(sleepMutex_);
-      auto moved = [&] { return wake_.load(std::memory_order_acquire) != seen; };
       if (deadline) {
         sleepCv_.wait_until(lock, *deadline, moved);
       } else {
@@ -302,9 +287,10 @@ MResult CallOnThread(ThreadState& target, std::function<MResult()> call) {
 }
 
 std::uint32_t MessageTime() {
-  static const auto start = Clock::now();
-  return static_cast<std::uint32_t>(
-      std::chrono::duration_cast<std::chrono::milliseconds>(Clock::now() - start).count());
+  // A millisecond stamp needs no more than the kernel's coarse clock, which costs no call.
+  timespec now{};
+  ::clock_gettime(CLOCK_MONOTONIC_COARSE, &now);
+  return static_cast<std::uint32_t>(now.tv_sec * 1000 + now.tv_nsec / 1000000);
 }
 
 }  // namespace pm::detail

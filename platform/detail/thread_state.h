@@ -19,6 +19,7 @@
 #include <vector>
 
 #include "platform/detail/handles.h"
+#include "platform/detail/posted_ring.h"
 #include "platform/messages.h"
 
 namespace pm::detail {
@@ -37,36 +38,6 @@ struct SendRecord {
   MResult result = 0;
   std::atomic<bool> done{false};
   std::shared_ptr<ThreadState> sender;
-};
-
-// Posted messages in arrival order, with room for a fixed number.
-class PostedQueue {
- public:
-  explicit PostedQueue(std::size_t capacity) : slots_(capacity) {}
-  bool Full() const { return count_ == slots_.size(); }
-  std::size_t Size() const { return count_; }
-  const Qmsg& At(std::size_t i) const { return slots_[Index(i)]; }
-  void Push(const Qmsg& m) { slots_[Index(count_++)] = m; }
-  void Erase(std::size_t i);
-  template <class Pred>
-  void EraseIf(Pred pred) {
-    for (std::size_t i = 0; i < count_;) {
-      if (pred(At(i))) {
-        Erase(i);
-      } else {
-        ++i;
-      }
-    }
-  }
-
- private:
-  std::size_t Index(std::size_t i) const {
-    const std::size_t j = first_ + i;
-    return j < slots_.size() ? j : j - slots_.size();
-  }
-  std::vector<Qmsg> slots_;
-  std::size_t first_ = 0;
-  std::size_t count_ = 0;
 };
 
 class ThreadState : public std::enable_shared_from_this<ThreadState> {
@@ -98,11 +69,11 @@ class ThreadState : public std::enable_shared_from_this<ThreadState> {
   void DestroyQueue();
   // Any thread: false when there is no queue or it is full.
   bool Post(const Qmsg& m, bool* full);
-  // Own thread: the oldest posted message that passes the filter.
-  bool TakePosted(Hwnd filter, Msg first, Msg last, bool remove, Qmsg* out);
-  // Any thread: drops the posted messages of windows that are gone.
-  void DropPostedFor(const std::set<std::uint32_t>& windowIds);
-  Msg Head() const { return head_.load(std::memory_order_acquire); }
+  // Own thread: the oldest posted message that passes the filter; scanned receives the
+  // position a wait for a further message watches (see PostedRing::Take).
+  bool TakePosted(Hwnd filter, Msg first, Msg last, bool remove, Qmsg* out, std::uint64_t* scanned);
+  // Own thread: the number of the oldest posted message, 0 for none.
+  Msg Head() const;
 
   // Sends. Any thread: false when this thread has no queue to take it.
   bool EnqueueSend(SendRecord* record);
@@ -112,9 +83,11 @@ class ThreadState : public std::enable_shared_from_this<ThreadState> {
   // Waits. Any thread may wake; only the thread itself waits.
   void Wake();
   std::uint32_t WakeCount() const { return wake_.load(std::memory_order_acquire); }
-  // Own thread: sleeps until the wake word moves from seen or the deadline passes, after an
-  // optional short spin (for answers that come back within microseconds).
-  void Sleep(std::uint32_t seen, std::optional<Clock::time_point> deadline, bool spin);
+  // Own thread: sleeps until the wake word moves from seen, or a message is posted at
+  // position *postedAt when given, or the deadline passes; after an optional short spin
+  // (for answers that come back within microseconds).
+  void Sleep(std::uint32_t seen, std::optional<Clock::time_point> deadline, bool spin,
+             std::optional<std::uint64_t> postedAt = std::nullopt);
   // Own thread: serves sends (and Qt's events on the Qt thread) until done() holds; false
   // when the deadline passed first.
   bool WaitUntil(const std::function<bool()>& done, std::optional<Clock::time_point> deadline,
@@ -134,26 +107,30 @@ class ThreadState : public std::enable_shared_from_this<ThreadState> {
  private:
   void FailPendingSends();
 
-  const std::uint64_t nativeId_;
+  const bool onProcessMainThread_;
   std::atomic<std::uint32_t> habId_{0};
   std::atomic<std::uint32_t> hmqId_{0};
 
   std::mutex errorMutex_;
   ErrorId lastError_ = 0;
 
-  // The queue: posted messages and waiting sends.
+  // The queue: the ring of posted messages (rings of destroyed queues are kept, since a
+  // post may still be writing into one) and the waiting sends, guarded by queueMutex_.
+  std::atomic<PostedRing*> ring_{nullptr};
+  std::vector<std::unique_ptr<PostedRing>> rings_;  // own thread only
   std::mutex queueMutex_;
-  std::optional<PostedQueue> posted_;
+  bool accepting_ = false;
   std::deque<SendRecord*> sends_;
-  std::atomic<Msg> head_{0};
+  std::atomic<std::size_t> sendCount_{0};
 
-  // The wake word; sleeping_ says how the thread sleeps (0 awake, 1 on the condition
-  // variable, 2 in Qt's event processing) so that a waker wakes it the right way.
-  std::atomic<std::uint32_t> wake_{0};
+  // The wake word, on a cache line of its own; sleeping_ says how the thread sleeps (0
+  // awake, 1 on the condition variable, 2 in Qt's event processing) so that a waker wakes
+  // it the right way. Posts do not move the word: a sleeping owner watches its ring.
+  alignas(64) std::atomic<std::uint32_t> wake_{0};
   std::atomic<std::uint32_t> sleeping_{0};
   std::mutex sleepMutex_;
   std::condition_variable sleepCv_;
-  Clock::time_point lastQtRun_{};
+  alignas(64) Clock::time_point lastQtRun_{};
 };
 
 // The connections and queues by handle.
