@@ -1,7 +1,6 @@
 #include "platform/windows.h"
 
 #include <algorithm>
-#include <limits>
 
 #include "platform/detail/frame_host.h"
 #include "platform/detail/qt_app.h"
@@ -14,14 +13,9 @@ using namespace detail;
 
 namespace {
 
-std::int32_t Clamp32(std::int64_t v) {
-  return static_cast<std::int32_t>(std::clamp<std::int64_t>(
-      v, std::numeric_limits<std::int32_t>::min(), std::numeric_limits<std::int32_t>::max()));
-}
-
 RectL PlaceRect(std::int32_t x, std::int32_t y, std::int32_t cx, std::int32_t cy) {
-  return {x, y, Clamp32(std::int64_t{x} + std::max(cx, 0)),
-          Clamp32(std::int64_t{y} + std::max(cy, 0))};
+  return {x, y, SaturatedInt32(std::int64_t{x} + std::max(cx, 0)),
+          SaturatedInt32(std::int64_t{y} + std::max(cy, 0))};
 }
 
 MParam SizeParam(const RectL& r) {

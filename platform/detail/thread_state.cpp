@@ -9,14 +9,15 @@ namespace pm::detail {
 
 namespace {
 
-// The calling thread's state; its destructor closes what the thread left open. The main
-// thread's is left alone at the process's exit, when the program's own objects may already
-// be gone, so no window procedure is called then.
+// The calling thread's state; its destructor closes what a thread that never called
+// Terminate left open. It runs among the thread's other thread-local destructors, when the
+// layer's own lookup caches and the program's objects may be gone, so it calls no window
+// procedure; the main thread's is left alone at the process's exit altogether.
 struct CurrentHolder {
   std::shared_ptr<ThreadState> state = std::make_shared<ThreadState>();
   ~CurrentHolder() {
     if (IsProcessMainThread()) return;
-    state->DestroyQueue();
+    state->DestroyQueue(false);
     state->Close();
   }
 };
@@ -107,10 +108,10 @@ Hmq ThreadState::CreateQueue(std::size_t capacity) {
   return hmq();
 }
 
-void ThreadState::DestroyQueue() {
+void ThreadState::DestroyQueue(bool destroyWindows) {
   const std::uint32_t id = hmqId_.exchange(0, std::memory_order_acq_rel);
   if (id == 0) return;
-  DestroyWindowsOf(*this);
+  if (destroyWindows) DestroyWindowsOf(*this);
   Queues().Remove(id);
   {
     std::lock_guard lock(queueMutex_);

@@ -66,7 +66,10 @@ class ThreadState : public std::enable_shared_from_this<ThreadState> {
   // Queue.
   Hmq hmq() const { return Hmq{hmqId_.load(std::memory_order_acquire)}; }
   Hmq CreateQueue(std::size_t capacity);
-  void DestroyQueue();
+  // Own thread: the queue goes with the thread's windows (WM_DESTROY sent to each); sends
+  // still waiting are answered 0. Abandoning it at the thread's very end sends nothing: the
+  // windows stay behind without a thread and are removed with their parents.
+  void DestroyQueue(bool destroyWindows = true);
   // Any thread: false when there is no queue or it is full.
   bool Post(const Qmsg& m, bool* full);
   // Own thread: the oldest posted message that passes the filter; scanned receives the
