@@ -2,8 +2,6 @@
 // screen, and the drawing thread's line calls through a window presentation space.
 #include <benchmark/benchmark.h>
 
-#include <cstdlib>
-
 #include "platform/graphics.h"
 #include "platform/inspect.h"
 #include "platform/messages.h"
@@ -75,10 +73,3 @@ void BM_LineThroughWindowSpace(benchmark::State& state) {
 BENCHMARK(BM_LineThroughWindowSpace)->Arg(2)->Arg(100);
 
 }  // namespace
-
-int main(int argc, char** argv) {
-  setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-}
