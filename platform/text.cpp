@@ -23,20 +23,21 @@ namespace {
 constexpr std::string_view kDefaultFont = "10.Helv";
 
 // "points.face", e.g. "8.Helv".
-bool ParseFont(std::string_view spec, int* points, std::string_view* face) {
-  const std::size_t dot = spec.find('.');
-  if (dot == std::string_view::npos || dot + 1 >= spec.size()) return false;
-  const auto [end, ec] = std::from_chars(spec.data(), spec.data() + dot, *points);
-  if (ec != std::errc() || end != spec.data() + dot || *points <= 0 || *points > 1000) return false;
-  *face = spec.substr(dot + 1);
+bool ParseFont(std::string_view fontName, int* points, std::string_view* face) {
+  const std::size_t dot = fontName.find('.');
+  if (dot == std::string_view::npos || dot + 1 >= fontName.size()) return false;
+  const auto [end, ec] = std::from_chars(fontName.data(), fontName.data() + dot, *points);
+  if (ec != std::errc() || end != fontName.data() + dot || *points <= 0 || *points > 1000)
+    return false;
+  *face = fontName.substr(dot + 1);
   return true;
 }
 
 // Faces of the original fonts are sans faces; fontconfig finds the installed one.
-QFont FontOf(std::string_view spec) {
+QFont FontOf(std::string_view fontName) {
   int points = 10;
   std::string_view face = "Helv";
-  ParseFont(spec, &points, &face);
+  ParseFont(fontName, &points, &face);
   QFont font(QString::fromUtf8(face.data(), static_cast<qsizetype>(face.size())));
   font.setStyleHint(QFont::SansSerif);
   font.setPixelSize(std::max(1, (points * 96 + 36) / 72));  // points at 96 pels per inch
