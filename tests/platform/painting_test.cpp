@@ -227,4 +227,30 @@ TEST_F(PaintingTest, DrawingFromAnotherThreadIsPresented) {
   EXPECT_EQ(pm::inspect::PresentedPixel(frame->frame, {150, 11}), 0x000000u);
 }
 
+// However fast another thread draws, the Qt window presents at the screen's rate at most
+// (the offscreen screen refreshes 60 times a second).
+TEST_F(PaintingTest, PresentsAreCappedAtTheScreensRefreshRate) {
+  std::atomic<bool> drawing{true};
+  const auto start = std::chrono::steady_clock::now();
+  const std::uint64_t before = pm::inspect::PresentCount(frame->frame);
+  Helper drawer(
+      [&, c = client](pm::Hab h) {
+        const pm::Hps ps =
+            pm::CreatePS(h, pm::OpenWindowDC(c), {0, 0}, pm::PU_PELS | pm::GPIA_ASSOC);
+        for (int i = 0; i < 20000; ++i) {
+          pm::SetColor(ps, 1 + i % 12);
+          pm::Move(ps, {i % 400, 0});
+          pm::Line(ps, {i % 400, 399});
+        }
+        pm::DestroyPS(ps);
+        drawing = false;
+      },
+      false);
+  ASSERT_TRUE(ServeUntil([&] { return !drawing; }, hab));
+  const double seconds =
+      std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
+  const std::uint64_t presents = pm::inspect::PresentCount(frame->frame) - before;
+  EXPECT_LE(static_cast<double>(presents), seconds * 60 + 3) << seconds << " s";
+}
+
 }  // namespace
