@@ -36,8 +36,10 @@ bool WantsPaint(Msg first, Msg last) {
 // ring that a wait for a further posted message watches.
 bool FindMessage(ThreadState& ts, Qmsg* out, Hwnd filter, Msg first, Msg last, bool remove,
                  std::uint64_t* scanned) {
-  ts.LetQtRun();
-  ts.ServeSends();
+  if (ts.MayNeedService()) {
+    ts.LetQtRun();
+    ts.ServeSends();
+  }
   while (ts.TakePosted(filter, first, last, remove, out, scanned)) {
     if (!out->hwnd || FindWindowQuiet(out->hwnd)) return true;
     // Posted to a window that has gone since: such messages are never delivered.

@@ -16,7 +16,7 @@ PostedRing::PostedRing(std::size_t capacity)
     : capacity_(capacity == 0 ? 1 : capacity),
       slots_(PowerOfTwoAtLeast(capacity_)),
       mask_(slots_.size() - 1),
-      hole_(slots_.size()) {}
+      holes_((slots_.size() + 511) / 512) {}
 
 bool PostedRing::Push(const Qmsg& m) {
   if (!open_.load(std::memory_order_acquire)) return false;
@@ -51,11 +51,11 @@ bool PostedRing::Take(Hwnd filter, Msg first, Msg last, bool remove, Qmsg* out,
     *scanned = pos + 1;
     if (!remove) return true;
     if (pos != taken_) {
-      hole_[pos & mask_] = true;
+      SetHole(pos, true);
       return true;
     }
     do {
-      hole_[taken_ & mask_] = false;
+      if (Hole(taken_)) SetHole(taken_, false);
       ++taken_;
     } while (PublishedAt(taken_) && Hole(taken_));
     takenPublished_.store(taken_, std::memory_order_release);

@@ -49,7 +49,20 @@ class PostedRing {
   };
   Slot& SlotOf(std::uint64_t pos) { return slots_[pos & mask_]; }
   const Slot& SlotOf(std::uint64_t pos) const { return slots_[pos & mask_]; }
-  bool Hole(std::uint64_t pos) const { return hole_[pos & mask_]; }
+  // The owner's hole bits, in cache lines of their own: read on every take, they must not
+  // share a line with what another thread writes.
+  struct alignas(64) HoleBits {
+    std::uint64_t words[8] = {};
+  };
+  bool Hole(std::uint64_t pos) const {
+    const std::uint64_t i = pos & mask_;
+    return (holes_[i / 512].words[(i / 64) % 8] >> (i % 64)) & 1;
+  }
+  void SetHole(std::uint64_t pos, bool on) {
+    const std::uint64_t i = pos & mask_;
+    std::uint64_t& word = holes_[i / 512].words[(i / 64) % 8];
+    word = on ? word | (std::uint64_t{1} << (i % 64)) : word & ~(std::uint64_t{1} << (i % 64));
+  }
 
   const std::uint64_t capacity_;
   std::vector<Slot> slots_;
@@ -62,7 +75,7 @@ class PostedRing {
   // the holes at and after it.
   alignas(64) std::atomic<std::uint64_t> takenPublished_{0};
   std::uint64_t taken_ = 0;
-  std::vector<bool> hole_;
+  std::vector<HoleBits> holes_;
 };
 
 }  // namespace pm::detail

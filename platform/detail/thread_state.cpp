@@ -29,8 +29,9 @@ CurrentHolder& Holder() {
 
 // How long a wait for a quick answer spins before it sleeps.
 constexpr auto kSpin = std::chrono::microseconds(40);
-// How often a thread busy with our messages lets Qt handle its events.
-constexpr auto kQtSlice = std::chrono::milliseconds(2);
+// How often a thread busy with our messages lets Qt handle its events, by the kernel's
+// coarse clock (it ticks every few milliseconds and costs no call).
+constexpr std::uint32_t kQtSliceMs = 2;
 
 void Pause() {
 #if defined(__x86_64__) || defined(__i386__)
@@ -239,7 +240,7 @@ void ThreadState::Sleep(std::uint32_t seen, std::optional<Clock::time_point> dea
   if (!moved()) {
     if (qt) {
       QtWaitForEvents(deadline);
-      lastQtRun_ = Clock::now();
+      lastQtRun_ = MessageTime();
     } else {
       std::unique_lock lock(sleepMutex_);
       if (deadline) {
@@ -266,8 +267,8 @@ bool ThreadState::WaitUntil(const std::function<bool()>& done,
 
 void ThreadState::LetQtRun() {
   if (!RunsQt()) return;
-  const auto now = Clock::now();
-  if (now - lastQtRun_ < kQtSlice) return;
+  const std::uint32_t now = MessageTime();
+  if (now - lastQtRun_ < kQtSliceMs) return;
   lastQtRun_ = now;
   QtProcessPending();
 }

@@ -82,6 +82,12 @@ class ThreadState : public std::enable_shared_from_this<ThreadState> {
   bool EnqueueSend(SendRecord* record);
   // Own thread: serves the waiting sends and the synchronous paints; true when it did any.
   bool ServeSends();
+  // Own thread: whether anything besides posted messages may want serving now (a send, a
+  // synchronous paint, or Qt's events on the main thread): the get's fast path skips it all.
+  bool MayNeedService() const {
+    return onProcessMainThread_ || sendCount_.load(std::memory_order_acquire) != 0 ||
+           needSyncPaintCount.load(std::memory_order_acquire) != 0;
+  }
 
   // Waits. Any thread may wake; only the thread itself waits.
   void Wake();
@@ -133,7 +139,7 @@ class ThreadState : public std::enable_shared_from_this<ThreadState> {
   std::atomic<std::uint32_t> sleeping_{0};
   std::mutex sleepMutex_;
   std::condition_variable sleepCv_;
-  alignas(64) Clock::time_point lastQtRun_{};
+  alignas(64) std::uint32_t lastQtRun_ = 0;  // MessageTime() of Qt's last turn
 };
 
 // The connections and queues by handle.
