@@ -24,6 +24,7 @@ using Hbm = Handle<struct HbmTag>;    // bitmap
 using Hev = Handle<struct HevTag>;    // event semaphore
 using Hptr = Handle<struct HptrTag>;  // mouse pointer
 using Tid = Handle<struct TidTag>;    // thread
+using Hdc = Handle<struct HdcTag>;    // device context: a window's or a memory one
 
 // Special window handles of the window services.
 inline constexpr Hwnd HWND_DESKTOP{1};
@@ -40,11 +41,15 @@ inline constexpr Msg WM_USER = 0x1000;
 constexpr MParam MpFromShorts(std::uint16_t low, std::uint16_t high) {
   return static_cast<MParam>(low) | (static_cast<MParam>(high) << 16);
 }
-constexpr std::uint16_t LowShort(MParam mp) { return static_cast<std::uint16_t>(mp & 0xFFFF); }
+constexpr std::uint16_t LowShort(MParam mp) {
+  return static_cast<std::uint16_t>(mp & 0xFFFF);
+}
 constexpr std::uint16_t HighShort(MParam mp) {
   return static_cast<std::uint16_t>((mp >> 16) & 0xFFFF);
 }
-constexpr std::int16_t SignedLowShort(MParam mp) { return static_cast<std::int16_t>(LowShort(mp)); }
+constexpr std::int16_t SignedLowShort(MParam mp) {
+  return static_cast<std::int16_t>(LowShort(mp));
+}
 constexpr std::int16_t SignedHighShort(MParam mp) {
   return static_cast<std::int16_t>(HighShort(mp));
 }
@@ -81,6 +86,15 @@ struct RectL {
   std::int32_t yTop = 0;
   friend constexpr bool operator==(RectL, RectL) = default;
 };
+
+struct SizeL {
+  std::int32_t cx = 0;
+  std::int32_t cy = 0;
+  friend constexpr bool operator==(SizeL, SizeL) = default;
+};
+
+// What a region (or the answer of a call that fills one) holds; Error when the call failed.
+enum class RegionKind : std::int32_t { Error = 0, Null = 1, Rect = 2, Complex = 3 };
 
 // One queued message as a thread's queue holds it.
 struct Qmsg {

@@ -1,0 +1,32 @@
+// The frames' Qt windows as the rest of the layer sees them, without Qt's headers. All of
+// it runs on the main thread.
+#pragma once
+
+#include <cstdint>
+#include <memory>
+#include <string_view>
+
+#include "platform/detail/surface.h"
+#include "platform/types.h"
+
+namespace pm::detail {
+
+class FrameWidget;
+
+FrameWidget* MakeFrameWidget(Hwnd frame, std::shared_ptr<Surface> surface, std::string_view title);
+void DeleteFrameWidget(FrameWidget* widget);
+// Gives the Qt window the frame's rectangle (on the screen, y upwards), shows or hides it,
+// and activates it when asked.
+void ApplyFrameWidget(FrameWidget* widget, const RectL& rect, bool shown, bool activate);
+void SetFrameWidgetTitle(FrameWidget* widget, std::string_view title);
+
+// Presents the surfaces that asked for it since the last time.
+void ServePresents();
+
+// The other way, implemented with the windows: the window system moved or sized a frame's
+// Qt window (a user's resize, a window manager's placement), or the frame controls above
+// and below the client changed their heights.
+void FrameRectFromWindowSystem(Hwnd frame, const RectL& rect);
+void FrameBandsChanged(Hwnd frame, std::int32_t topBand, std::int32_t bottomBand);
+
+}  // namespace pm::detail

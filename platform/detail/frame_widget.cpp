@@ -1,0 +1,187 @@
+#include "platform/detail/frame_widget.h"
+
+#include <QCloseEvent>
+#include <QGuiApplication>
+#include <QPaintEvent>
+#include <QPainter>
+#include <QScreen>
+#include <algorithm>
+#include <vector>
+
+#include "platform/detail/frame_host.h"
+#include "platform/detail/qt_app.h"
+#include "platform/messages.h"
+
+namespace pm::detail {
+
+namespace {
+
+// The client widgets that exist; main thread only.
+std::vector<ClientWidget*>& Clients() {
+  static auto& clients = *new std::vector<ClientWidget*>();
+  return clients;
+}
+
+// Screen rectangles: ours have y upwards from the screen's bottom, Qt's y downwards.
+QRect ToQt(const RectL& r) {
+  const std::int32_t screenHeight = ScreenSize().cy;
+  return {r.xLeft, screenHeight - r.yTop, r.xRight - r.xLeft, r.yTop - r.yBottom};
+}
+
+RectL FromQt(const QRect& g) {
+  const std::int32_t screenHeight = ScreenSize().cy;
+  return {g.x(), screenHeight - (g.y() + g.height()), g.x() + g.width(), screenHeight - g.y()};
+}
+
+}  // namespace
+
+ClientWidget::ClientWidget(QWidget* parent, std::shared_ptr<Surface> surface)
+    : QWidget(parent), surface_(std::move(surface)) {
+  setAttribute(Qt::WA_OpaquePaintEvent);
+  setAttribute(Qt::WA_NoSystemBackground);
+  due_.setSingleShot(true);
+  QObject::connect(&due_, &QTimer::timeout, this, [this] { PresentWhenDue(); });
+  Clients().push_back(this);
+  std::lock_guard lock(surface_->guard);
+  surface_->presenter = this;
+}
+
+ClientWidget::~ClientWidget() {
+  {
+    std::lock_guard lock(surface_->guard);
+    surface_->presenter = nullptr;
+    surface_->presentRequested = false;
+  }
+  auto& clients = Clients();
+  clients.erase(std::find(clients.begin(), clients.end(), this));
+}
+
+void ClientWidget::RequestPresent() {
+  asked.store(true);
+  QtRequestPresents();
+}
+
+void ServePresents() {
+  for (ClientWidget* client : Clients()) {
+    if (client->asked.exchange(false)) client->PresentWhenDue();
+  }
+}
+
+void ClientWidget::PresentWhenDue() {
+  const auto now = std::chrono::steady_clock::now();
+  const double hz =
+      screen() != nullptr && screen()->refreshRate() > 1 ? screen()->refreshRate() : 60;
+  const auto interval = std::chrono::duration_cast<std::chrono::steady_clock::duration>(
+      std::chrono::duration<double>(1.0 / hz));
+  if (now - lastPresent_ < interval) {
+    if (!due_.isActive()) {
+      const auto wait = std::chrono::ceil<std::chrono::milliseconds>(lastPresent_ + interval - now);
+      due_.start(static_cast<int>(wait.count()));
+    }
+    return;
+  }
+  RectL dirty;
+  std::int32_t height = 0;
+  {
+    std::lock_guard lock(surface_->guard);
+    if (!surface_->presentRequested) return;
+    dirty = surface_->dirty;
+    height = surface_->height;
+    surface_->dirty = {};
+    surface_->presentRequested = false;
+  }
+  lastPresent_ = now;
+  update(QRect(dirty.xLeft, height - dirty.yTop, dirty.xRight - dirty.xLeft,
+               dirty.yTop - dirty.yBottom));
+}
+
+void ClientWidget::paintEvent(QPaintEvent* e) {
+  QPainter painter(this);
+  std::lock_guard lock(surface_->guard);
+  const QImage view(reinterpret_cast<const uchar*>(surface_->pixels.data()), surface_->width,
+                    surface_->height, surface_->width * 4, QImage::Format_RGB32);
+  for (const QRect& r : e->region()) {
+    const QRect inside = r & view.rect();
+    if (!inside.isEmpty()) painter.drawImage(inside.topLeft(), view, inside);
+    for (const QRect& outside : (QRegion(r) - QRegion(view.rect()))) {
+      painter.fillRect(outside, Qt::black);
+    }
+  }
+  ++presents_;
+}
+
+FrameWidget::FrameWidget(Hwnd frame, std::shared_ptr<Surface> surface)
+    : QWidget(nullptr), frame_(frame), client_(new ClientWidget(this, std::move(surface))) {
+  setAttribute(Qt::WA_QuitOnClose, false);
+}
+
+void FrameWidget::SetBands(QWidget* top, QWidget* bottom) {
+  top_ = top;
+  bottom_ = bottom;
+  if (top_ != nullptr) top_->setParent(this);
+  if (bottom_ != nullptr) bottom_->setParent(this);
+  Relayout();
+}
+
+void FrameWidget::Relayout() {
+  const int w = width();
+  const int h = height();
+  const int top = top_ != nullptr ? std::min(top_->sizeHint().height(), h) : 0;
+  const int bottom = bottom_ != nullptr ? std::min(bottom_->sizeHint().height(), h - top) : 0;
+  if (top_ != nullptr) top_->setGeometry(0, 0, w, top);
+  if (bottom_ != nullptr) bottom_->setGeometry(0, h - bottom, w, bottom);
+  client_->setGeometry(0, top, w, h - top - bottom);
+  FrameBandsChanged(frame_, top, bottom);
+}
+
+void FrameWidget::resizeEvent(QResizeEvent*) {
+  Relayout();
+  ReportGeometry();
+}
+
+void FrameWidget::moveEvent(QMoveEvent*) {
+  ReportGeometry();
+}
+
+void FrameWidget::closeEvent(QCloseEvent* e) {
+  e->ignore();
+  PostMsg(frame_, WM_CLOSE, 0, 0);
+}
+
+void FrameWidget::ReportGeometry() {
+  if (applying_ || !isVisible()) return;
+  FrameRectFromWindowSystem(frame_, FromQt(geometry()));
+}
+
+FrameWidget* MakeFrameWidget(Hwnd frame, std::shared_ptr<Surface> surface, std::string_view title) {
+  auto* widget = new FrameWidget(frame, std::move(surface));
+  widget->setWindowTitle(QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())));
+  return widget;
+}
+
+void DeleteFrameWidget(FrameWidget* widget) {
+  delete widget;
+}
+
+void ApplyFrameWidget(FrameWidget* widget, const RectL& rect, bool shown, bool activate) {
+  widget->applying_ = true;
+  const QRect g = ToQt(rect);
+  const bool hasSize = !g.isEmpty();
+  if (hasSize && widget->geometry() != g) widget->setGeometry(g);
+  if (shown && hasSize) {
+    if (!widget->isVisible()) widget->show();
+    if (activate) {
+      if (QGuiApplication::platformName() != QLatin1String("offscreen")) widget->raise();
+      widget->activateWindow();
+    }
+  } else if (widget->isVisible()) {
+    widget->hide();
+  }
+  widget->applying_ = false;
+}
+
+void SetFrameWidgetTitle(FrameWidget* widget, std::string_view title) {
+  widget->setWindowTitle(QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())));
+}
+
+}  // namespace pm::detail

@@ -1,0 +1,80 @@
+// The Qt windows of a frame: this is the one edge where Qt's events become our messages.
+//
+// A FrameWidget is the frame's top-level Qt window. It lays out, from the top, an optional
+// band of frame controls (the desktop half puts the menu bar there), the ClientWidget, and
+// an optional bottom band (the horizontal scroll bar); SetBands hands them over and the
+// frame's client window follows the ClientWidget's place. The ClientWidget presents the
+// frame's surface and is where mouse input for the client and its children arrives.
+//
+// Events to messages: closing the Qt window posts WM_CLOSE to the frame; a move or resize
+// by the window system reaches the frame (and WM_SIZE the client) through
+// FrameRectFromWindowSystem. Whatever else the desktop half turns into messages (mouse,
+// keys, menu choices, scroll bar actions) it posts to the main queue here, in the order Qt
+// delivers it; nothing outside this edge sees a Qt event.
+#pragma once
+
+#include <QTimer>
+#include <QWidget>
+#include <atomic>
+#include <chrono>
+#include <cstdint>
+#include <memory>
+
+#include "platform/detail/surface.h"
+#include "platform/types.h"
+
+namespace pm::detail {
+
+class ClientWidget : public QWidget, public Presenter {
+ public:
+  ClientWidget(QWidget* parent, std::shared_ptr<Surface> surface);
+  ~ClientWidget() override;
+
+  // Any thread, under the surface's guard: a present soon, at the screen's rate at most.
+  void RequestPresent() override;
+  std::uint64_t PresentCount() const { return presents_; }
+  // Main thread: presents now or when the screen's next refresh is due, if asked to.
+  void PresentWhenDue();
+
+  std::atomic<bool> asked{false};
+
+ protected:
+  void paintEvent(QPaintEvent* e) override;
+
+ private:
+  std::shared_ptr<Surface> surface_;
+  QTimer due_;
+  std::chrono::steady_clock::time_point lastPresent_{};
+  std::uint64_t presents_ = 0;
+};
+
+class FrameWidget : public QWidget {
+ public:
+  FrameWidget(Hwnd frame, std::shared_ptr<Surface> surface);
+
+  Hwnd frame() const { return frame_; }
+  ClientWidget* client() const { return client_; }
+  // The frame controls above and below the client (either may be null); the frame then
+  // lays them out at their preferred heights and tells its window the client's new place.
+  void SetBands(QWidget* top, QWidget* bottom);
+  // Lays out the bands and the client, and reports the geometry to the frame's window.
+  void Relayout();
+
+ protected:
+  void resizeEvent(QResizeEvent* e) override;
+  void moveEvent(QMoveEvent* e) override;
+  void closeEvent(QCloseEvent* e) override;
+
+ private:
+  void ReportGeometry();
+
+  Hwnd frame_;
+  ClientWidget* client_;
+  QWidget* top_ = nullptr;
+  QWidget* bottom_ = nullptr;
+  bool applying_ = false;  // our own geometry change, not the window system's
+
+  friend void ApplyFrameWidget(FrameWidget* widget, const RectL& rect, bool shown, bool activate);
+};
+
+}  // namespace pm::detail

@@ -1,0 +1,112 @@
+// Windows and their classes as the layer keeps them. The tree (parents, children, places,
+// visibility, update regions) is guarded by one mutex, TreeMutex(); no window procedure is
+// ever called while it is held. Lock order: the tree, then a surface's guard.
+#pragma once
+
+#include <atomic>
+#include <cstdint>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <string_view>
+#include <vector>
+
+#include "platform/detail/handles.h"
+#include "platform/detail/rect_set.h"
+#include "platform/detail/surface.h"
+#include "platform/detail/thread_state.h"
+#include "platform/windows.h"
+
+namespace pm::detail {
+
+class FrameWidget;
+
+struct WindowClass {
+  std::string name;
+  WindowProc proc = nullptr;
+  std::uint32_t style = 0;
+};
+
+// Where a window lies on its frame's surface; guarded by the surface's guard.
+struct DrawPlace {
+  bool drawable = false;
+  PointL origin;  // the window's (0, 0) in surface pels
+  RectL clip;     // the window within its ancestors and the surface, in surface pels
+};
+
+struct Window {
+  std::uint32_t id = 0;
+  bool isFrame = false;
+  std::shared_ptr<ThreadState> owner;
+  std::shared_ptr<const WindowClass> cls;
+  std::shared_ptr<Surface> surface;  // its frame's; null outside frames
+  std::atomic<bool> alive{true};
+
+  // Guarded by TreeMutex():
+  Window* parent = nullptr;
+  std::vector<std::shared_ptr<Window>> children;  // bottom first
+  Hwnd ownerHwnd;
+  std::uint16_t childId = 0;
+  std::uint32_t style = 0;
+  std::string text;
+  RectL rect;  // in the parent; a frame's on the screen
+  bool visible = false;
+  RectSet update;  // window coordinates
+  // Frames only:
+  Window* client = nullptr;
+  FrameWidget* widget = nullptr;  // used on the main thread only
+  std::int32_t topBand = 0;       // frame controls above and below the client
+  std::int32_t bottomBand = 0;
+  std::uint32_t createFlags = 0;
+  std::uint32_t resourceId = 0;
+
+  // Guarded by surface->guard:
+  DrawPlace place;
+
+  // Guarded by fontMutex: the font presentation parameter, "points.face".
+  std::mutex fontMutex;
+  std::string font;
+
+  Hwnd handle() const { return Hwnd{id}; }
+  std::int32_t Width() const { return rect.xRight - rect.xLeft; }
+  std::int32_t Height() const { return rect.yTop - rect.yBottom; }
+  RectL LocalRect() const { return {0, 0, Width(), Height()}; }
+};
+
+std::mutex& TreeMutex();
+HandleTable<Window>& Windows();
+
+// A living window, or null (with ERR_INVALID_HWND recorded for the calling thread).
+std::shared_ptr<Window> FindWindow(Hwnd hwnd);
+std::shared_ptr<Window> FindWindowQuiet(Hwnd hwnd);
+
+bool AddClass(std::string_view name, WindowProc proc, std::uint32_t style);
+std::shared_ptr<const WindowClass> FindClass(std::string_view name);
+// The frames' own class.
+std::shared_ptr<const WindowClass> FrameClass();
+
+// Calls the window's procedure when the window lives and belongs to the calling thread.
+MResult CallWindowProc(Hwnd hwnd, Msg msg, MParam mp1, MParam mp2);
+
+// Tree mutex held: the window and its ancestors are visible, and it has a size.
+bool IsShowing(const Window& w);
+// Tree mutex held: replaces the update region, keeping the owner's paint bookkeeping.
+void SetUpdate(Window& w, RectSet area);
+// Tree mutex held: marks a window of a CS_SYNCPAINT class to be painted at once.
+void NeedSyncPaint(Window& w);
+// Tree mutex held: recomputes the draw places of w and its descendants.
+void UpdatePlaces(Window& w);
+// Tree mutex held: w and its descendants, parents before children.
+std::vector<std::shared_ptr<Window>> Subtree(const std::shared_ptr<Window>& w);
+
+// The next window of ts that needs WM_PAINT and passes the filter, or null.
+std::shared_ptr<Window> NextWindowToPaint(ThreadState& ts, Hwnd filter);
+// Own thread: sends WM_PAINT to the CS_SYNCPAINT windows waiting for it.
+bool ServeSyncPaints(ThreadState& ts);
+// Own thread: destroys every window of ts, as its queue goes.
+void DestroyWindowsOf(ThreadState& ts);
+// The client's rectangle within a frame of the given size, between the frame controls.
+RectL ClientRectInFrame(std::int32_t width, std::int32_t height, std::int32_t topBand,
+                        std::int32_t bottomBand);
+
+}  // namespace pm::detail

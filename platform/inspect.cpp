@@ -1,0 +1,123 @@
+#include "platform/inspect.h"
+
+#include <QCoreApplication>
+#include <QImage>
+#include <QPixmap>
+#include <QScreen>
+#include <QWindow>
+
+#include "platform/detail/frame_widget.h"
+#include "platform/detail/presentation_space.h"
+#include "platform/detail/qt_app.h"
+
+namespace pm::inspect {
+
+using namespace detail;
+
+namespace {
+
+FrameWidget* WidgetOf(Hwnd frame) {
+  std::shared_ptr<Window> w = FindWindowQuiet(frame);
+  if (!w) return nullptr;
+  std::lock_guard lock(TreeMutex());
+  return w->isFrame ? w->widget : nullptr;
+}
+
+std::optional<std::uint32_t> PelAt(const Canvas& c, std::int64_t x, std::int64_t y) {
+  if (x < 0 || y < 0 || x >= c.width || y >= c.height) return std::nullopt;
+  return c.Row(static_cast<std::int32_t>(y))[x] & 0xFFFFFF;
+}
+
+}  // namespace
+
+std::optional<std::uint32_t> SurfacePixel(Hwnd hwnd, PointL point) {
+  std::shared_ptr<Window> w = FindWindowQuiet(hwnd);
+  if (!w || !w->surface) return std::nullopt;
+  std::lock_guard guard(w->surface->guard);
+  if (!w->place.drawable) return std::nullopt;
+  return PelAt(w->surface->GetCanvas(), std::int64_t{point.x} + w->place.origin.x,
+               std::int64_t{point.y} + w->place.origin.y);
+}
+
+std::optional<std::uint32_t> BitmapPixel(Hbm hbm, PointL point) {
+  std::shared_ptr<Bitmap> bitmap = Bitmaps().Find(hbm.id);
+  if (!bitmap) return std::nullopt;
+  std::lock_guard selection(BitmapSelection());
+  std::shared_ptr<Ps> ps =
+      bitmap->selectedIn != 0 ? PresentationSpaces().Find(bitmap->selectedIn) : nullptr;
+  std::unique_lock<std::mutex> guard;
+  if (ps) guard = std::unique_lock(ps->Guard());
+  return PelAt(bitmap->GetCanvas(), point.x, point.y);
+}
+
+bool PresentNow(Hwnd frame) {
+  FrameWidget* widget = WidgetOf(frame);
+  if (widget == nullptr || !widget->isVisible()) return false;
+  // A window just shown paints nothing until the window system has exposed it.
+  for (int i = 0; i < 1000 && !widget->windowHandle()->isExposed(); ++i) {
+    QCoreApplication::processEvents(QEventLoop::AllEvents, 1);
+  }
+  if (!widget->windowHandle()->isExposed()) return false;
+  widget->client()->repaint();
+  return true;
+}
+
+std::uint64_t PresentCount(Hwnd frame) {
+  FrameWidget* widget = WidgetOf(frame);
+  return widget != nullptr ? widget->client()->PresentCount() : 0;
+}
+
+std::optional<std::uint32_t> PresentedPixel(Hwnd frame, PointL point) {
+  FrameWidget* widget = WidgetOf(frame);
+  if (widget == nullptr || widget->screen() == nullptr || !widget->isVisible()) return std::nullopt;
+  const QWidget* client = widget->client();
+  if (point.x < 0 || point.y < 0 || point.x >= client->width() || point.y >= client->height()) {
+    return std::nullopt;
+  }
+  const QPixmap grabbed = widget->screen()->grabWindow(
+      widget->winId(), client->x() + point.x, client->y() + client->height() - 1 - point.y, 1, 1);
+  if (grabbed.isNull()) return std::nullopt;
+  return grabbed.toImage().pixel(0, 0) & 0xFFFFFF;
+}
+
+bool SaveSurfaceImage(Hwnd frame, std::string_view path) {
+  std::shared_ptr<Window> w = FindWindowQuiet(frame);
+  if (!w || !w->surface) return false;
+  QImage copy;
+  {
+    std::lock_guard guard(w->surface->guard);
+    const Surface& s = *w->surface;
+    copy = QImage(reinterpret_cast<const uchar*>(s.pixels.data()), s.width, s.height, s.width * 4,
+                  QImage::Format_RGB32)
+               .copy();
+  }
+  return copy.save(QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size())), "PNG");
+}
+
+bool CloseFrameWidget(Hwnd frame) {
+  FrameWidget* widget = WidgetOf(frame);
+  if (widget == nullptr) return false;
+  widget->close();
+  return true;
+}
+
+bool ResizeFrameWidget(Hwnd frame, SizeL size) {
+  FrameWidget* widget = WidgetOf(frame);
+  if (widget == nullptr) return false;
+  widget->resize(size.cx, size.cy);
+  return true;
+}
+
+std::optional<FrameWidgetState> QueryFrameWidget(Hwnd frame) {
+  FrameWidget* widget = WidgetOf(frame);
+  if (widget == nullptr) return std::nullopt;
+  const QRect g = widget->geometry();
+  const std::int32_t screenHeight = ScreenSize().cy;
+  return FrameWidgetState{
+      widget->isVisible(),
+      {g.x(), screenHeight - (g.y() + g.height()), g.x() + g.width(), screenHeight - g.y()},
+      widget->windowTitle().toStdString(),
+      widget->isActiveWindow()};
+}
+
+}  // namespace pm::inspect

@@ -1,0 +1,43 @@
+// What tests and benchmarks look at: the pels a surface or a bitmap holds, what the Qt
+// window presented, and the state of a frame's Qt window. The program itself never calls
+// these.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <string_view>
+
+#include "platform/types.h"
+
+namespace pm::inspect {
+
+// The 0xRRGGBB of a pel of a window (window coordinates) as its frame's surface holds it.
+std::optional<std::uint32_t> SurfacePixel(Hwnd hwnd, PointL point);
+// The 0xRRGGBB of a pel of a bitmap.
+std::optional<std::uint32_t> BitmapPixel(Hbm hbm, PointL point);
+// Presents the whole surface of a frame now, on the main thread (what a present request
+// leads to, without waiting for the screen's refresh).
+bool PresentNow(Hwnd frame);
+// How many times a frame's Qt window has presented its surface.
+std::uint64_t PresentCount(Hwnd frame);
+// The 0xRRGGBB of a pel of the client area as the Qt window last presented it (client
+// coordinates, y upwards).
+std::optional<std::uint32_t> PresentedPixel(Hwnd frame, PointL point);
+// Writes a frame's surface as a PNG file.
+bool SaveSurfaceImage(Hwnd frame, std::string_view path);
+
+// What the window manager does to a frame's Qt window: its close button, a user's resize.
+bool CloseFrameWidget(Hwnd frame);
+bool ResizeFrameWidget(Hwnd frame, SizeL size);
+
+struct FrameWidgetState {
+  bool shown = false;
+  RectL geometry;  // on the screen, y upwards from its bottom
+  std::string title;
+  bool active = false;
+};
+// The state of a frame's Qt window (main thread).
+std::optional<FrameWidgetState> QueryFrameWidget(Hwnd frame);
+
+}  // namespace pm::inspect
