@@ -1,0 +1,129 @@
+#include "files/file_thread.h"
+
+#include <linux/futex.h>
+#include <sys/syscall.h>
+#include <unistd.h>
+
+#include <climits>
+#include <cstdio>
+#include <ctime>
+#include <memory>
+
+#include "display/view_transform.h"
+#include "files/binary_reader.h"
+#include "files/text_reader.h"
+#include "files/text_writer.h"
+#include "platform/control.h"
+#include "platform/messages.h"
+#include "shell/app_state.h"
+#include "shell/message.h"
+#include "store/plot_manager.h"
+
+namespace {
+
+constexpr std::uint32_t kIdleLookMs = 250;
+
+// The worker sleeps on the state word itself (a futex), so that a store that wakes it
+// cannot fall between its look at the word and its sleep.
+static_assert(sizeof(App.FileState) == sizeof(std::uint32_t));
+std::uint32_t* StateWord() {
+  return reinterpret_cast<std::uint32_t*>(&App.FileState);
+}
+
+void WaitWhileState(std::uint32_t seen, std::uint32_t ms) {
+  const timespec limit{static_cast<time_t>(ms / 1000), static_cast<long>(ms % 1000) * 1000000L};
+  syscall(SYS_futex, StateWord(), FUTEX_WAIT_PRIVATE, seen, &limit, nullptr, 0);
+}
+
+void WakeWorker() {
+  syscall(SYS_futex, StateWord(), FUTEX_WAKE_PRIVATE, INT_MAX, nullptr, nullptr, 0);
+}
+
+void CloseDataFile() {
+  if (App.DataFile) std::fclose(App.DataFile);
+  App.DataFile = nullptr;
+}
+
+// Idle again, unless an abort or an exit was stored while `from` ran; the release
+// hands DataFile back to the main thread.
+void ReturnToIdle(std::uint32_t from) {
+  App.FileState.compare_exchange_strong(from, FS_IDLE, std::memory_order_acq_rel,
+                                        std::memory_order_acquire);
+}
+
+// The whole data range at magnification 1, scrolled to the start.
+void PublishView() {
+  auto limits = std::make_unique<AxisLimits>();
+  App.pPlot->GetRange(*limits);
+  limits->MagX = 1.0f;
+  limits->MagY = 1.0f;
+  SetAxisLimits(std::move(limits));
+}
+
+void Serve(std::uint32_t state) {
+  switch (state) {
+    case FS_IDLE:
+      WaitWhileState(FS_IDLE, kIdleLookMs);
+      break;
+    case FS_READTEXT:
+      if (ReadTextFile()) PublishView();
+      CloseDataFile();
+      ReturnToIdle(state);
+      break;
+    case FS_READBINARY: {
+      const BinaryReadParams p = App.BinaryReadParams;
+      if (ReadBinaryFile(p.columnCount, p.incrementCol1, p.elementType)) PublishView();
+      CloseDataFile();
+      ReturnToIdle(state);
+      break;
+    }
+    case FS_WRITETEXT:
+      WriteTextFile();
+      CloseDataFile();
+      ReturnToIdle(state);
+      break;
+    case FS_ABORT:
+      CloseDataFile();
+      ReturnToIdle(state);
+      pm::PostEventSem(App.hevFiles.load(std::memory_order_acquire));
+      break;
+    default:  // a value with no meaning: waited out rather than spun on
+      WaitWhileState(state, kIdleLookMs);
+      break;
+  }
+}
+
+}  // namespace
+
+void FileThread(std::uintptr_t) {
+  pm::SetPriority(pm::PRTYS_THREAD, pm::PRTYC_REGULAR, 0, {});
+  // The readers and the writer show message boxes, and a read publishes its view by
+  // sending and posting from here. Start-up stored FS_IDLE before it started this
+  // thread; storing it again here could overwrite a first request.
+  const pm::Hab hab = pm::Initialize(0);
+  for (std::uint32_t state; (state = App.FileState.load(std::memory_order_acquire)) != FS_EXIT;)
+    Serve(state);
+  pm::Terminate(hab);
+}
+
+void SetFileState(std::uint32_t state) {
+  App.FileState.store(state, std::memory_order_release);
+  WakeWorker();
+}
+
+bool AbortFileOp() {
+  if (App.FileState.load(std::memory_order_acquire) == FS_IDLE) return true;
+  const pm::Hev sem = App.hevFiles.load(std::memory_order_acquire);
+  std::uint32_t postCount = 0;
+  pm::ResetEventSem(sem, &postCount);  // before the store: an old post cannot end the wait
+  SetFileState(FS_ABORT);
+  const pm::ApiRet rc = pm::WaitEventSem(sem, kAbortWaitMs);
+  const bool idle = App.FileState.load(std::memory_order_acquire) == FS_IDLE;
+  if (!idle || rc != pm::NO_ERROR) {
+    char text[64];
+    std::snprintf(text, sizeof text, "rc %d Count %d", static_cast<int>(rc),
+                  static_cast<int>(postCount));
+    ShowMessage("Error in File Op", text);
+  }
+  return idle;
+}

@@ -1,0 +1,298 @@
+// The file worker thread against the test's thread as the main thread: the state
+// machine, the abort handshake and the view a read publishes. The drawing thread's
+// queue is the main queue here, so the test takes every UM_SCALE record itself.
+#include "files/file_thread.h"
+
+#include <gtest/gtest.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <functional>
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "platform/control.h"
+#include "store/plot_manager.h"
+#include "tests/display/layer_fixture.h"
+#include "tests/shell/message_capture.h"
+
+namespace {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+constexpr pm::Msg SBM_SETSCROLLBAR = 0x01A0;
+
+// Waits, with a limit, for what another thread is to make hold.
+bool Await(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s) {
+  const auto deadline = Clock::now() + limit;
+  while (!done()) {
+    if (Clock::now() > deadline) return false;
+    std::this_thread::sleep_for(1ms);
+  }
+  return true;
+}
+
+// A data file whose reading the test holds: it delivers head, then holds the next read
+// until release() holds, then delivers tail. Its closes are counted.
+struct HeldFile {
+  std::string head;
+  std::string tail;
+  std::function<bool()> release = [] { return true; };
+  std::atomic<bool> holding{false};
+  std::atomic<bool> atEnd{false};
+  std::atomic<int> closes{0};
+  std::size_t at = 0;
+  bool passed = false;
+
+  void Load(std::string bytes) {
+    head = std::move(bytes);
+    at = 0;
+    passed = false;
+    closes = 0;
+  }
+  std::FILE* Open() {
+    static const cookie_io_functions_t io{&Read, nullptr, nullptr, &Close};
+    return fopencookie(this, "r", io);
+  }
+  static ssize_t Read(void* cookie, char* buffer, std::size_t size) {
+    HeldFile& f = *static_cast<HeldFile*>(cookie);
+    if (f.at == f.head.size() && !f.passed) {
+      f.holding = true;
+      EXPECT_TRUE(Await(f.release));
+      f.passed = true;
+    }
+    const std::size_t end = f.passed ? f.head.size() + f.tail.size() : f.head.size();
+    const std::size_t n = std::min(size, end - f.at);
+    for (std::size_t i = 0; i < n; ++i, ++f.at)
+      buffer[i] = f.at < f.head.size() ? f.head[f.at] : f.tail[f.at - f.head.size()];
+    if (n == 0) f.atEnd = true;
+    return static_cast<ssize_t>(n);
+  }
+  static int Close(void* cookie) {
+    ++static_cast<HeldFile*>(cookie)->closes;
+    return 0;
+  }
+};
+
+// Lines "x\t2x" of 16 bytes each, for x = first to first + count - 1.
+std::string Lines(int first, int count) {
+  std::string text;
+  char line[32];
+  for (int x = first; x < first + count; ++x) {
+    std::snprintf(line, sizeof line, "%08d\t%06d\n", x, 2 * x);
+    text += line;
+  }
+  return text;
+}
+
+bool StateIs(std::uint32_t state) {
+  return App.FileState.load() == state;
+}
+
+struct FileThreadTest : layertest::LayerFixture {
+  MessageCapture capture;
+  std::unique_ptr<PlotManager> plot = std::make_unique<PlotManager>();
+  std::vector<std::unique_ptr<AxisLimits>> published;
+  HeldFile file;
+  pm::Hev hev;  // "\sem32\files", also while a test takes it out of App
+  pm::Tid tid;
+  bool running = false;
+
+  void SetUp() override {
+    LayerFixture::SetUp();
+    MakeStandIns();
+    App.pPlot = plot.get();
+    App.hmqDraw = App.hmqMain;
+    ASSERT_EQ(pm::CreateEventSem("\\SEM32\\FILES", &hev, 0, false), pm::NO_ERROR);
+    App.hevFiles = hev;
+    App.FileState = FS_IDLE;
+    ASSERT_EQ(pm::CreateThread(&tid, &FileThread, 0, 0, 8192), pm::NO_ERROR);
+    running = true;
+  }
+  void TearDown() override {
+    if (running) Quit();
+    TakePublished();
+    pm::CloseEventSem(hev);
+    App.hevFiles = pm::Hev{};
+    App.hmqDraw = pm::Hmq{};
+    App.pPlot = nullptr;
+    App.FileState = FS_IDLE;
+    LayerFixture::TearDown();
+  }
+  // What the Quit command does; the wait serves the worker's sends.
+  void Quit() {
+    EXPECT_TRUE(AbortFileOp());
+    SetFileState(FS_EXIT);
+    EXPECT_EQ(pm::WaitThread(tid), pm::NO_ERROR);
+    running = false;
+  }
+  void Start(std::uint32_t operation) {
+    App.DataFile = file.Open();
+    ASSERT_NE(App.DataFile, nullptr);
+    SetFileState(operation);
+  }
+  // Serves the main thread's messages until done() holds, keeping every UM_SCALE.
+  bool ServeUntil(const std::function<bool()>& done) {
+    const auto deadline = Clock::now() + 10s;
+    pm::Qmsg m;
+    while (!done()) {
+      if (Clock::now() > deadline) return false;
+      if (pm::PeekMsg(App.habMain, &m, {}, 0, 0, pm::PM_REMOVE)) {
+        if (m.msg == UM_SCALE && !m.hwnd) {
+          published.emplace_back(pm::PtrFromMp<AxisLimits>(m.mp1));
+        } else {
+          pm::DispatchMsg(App.habMain, m);
+        }
+      } else {
+        pm::Sleep(1);
+      }
+    }
+    return true;
+  }
+  void TakePublished() {
+    ServeUntil([] { return true; });
+    pm::Qmsg m;
+    while (pm::PeekMsg(App.habMain, &m, {}, UM_SCALE, UM_SCALE, pm::PM_REMOVE))
+      published.emplace_back(pm::PtrFromMp<AxisLimits>(m.mp1));
+  }
+  // The worker is idle with the file closed once and handed back.
+  void ExpectIdleAndClosed() {
+    EXPECT_TRUE(ServeUntil([] { return StateIs(FS_IDLE); }));
+    EXPECT_EQ(file.closes.load(), 1);
+    EXPECT_EQ(App.DataFile, nullptr);
+  }
+};
+
+// Every completed read shows the whole data range at magnification 1, scrolled to the
+// start; an empty file shows the ranges as the plot model holds them after the read.
+TEST_F(FileThreadTest, ACompletedReadPublishesTheDataRangeAtMagnificationOne) {
+  struct Case {
+    const char* name;
+    std::uint32_t operation;
+    std::string bytes;
+    BinaryReadParams params;
+    std::int32_t rows;
+  };
+  const Case cases[] = {
+      {"text", FS_READTEXT, Lines(3, 5), {}, 5},
+      {"binary", FS_READBINARY, std::string("\x01\x09\x02\x08\x05\x07", 6), {2, 0, BT_UBYTE}, 3},
+      {"empty text", FS_READTEXT, "", {}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    plot->ClearBuff();
+    file.Load(c.bytes);
+    layertest::gReceived.clear();
+    published.clear();
+    App.BinaryReadParams = c.params;
+    Start(c.operation);
+    ASSERT_TRUE(ServeUntil([&] { return !published.empty() && StateIs(FS_IDLE); }));
+    ExpectIdleAndClosed();
+    EXPECT_EQ(plot->RowCount.load(), c.rows);
+    AxisLimits range;
+    plot->GetRange(range);
+    ASSERT_EQ(published.size(), 1u);
+    const AxisLimits& view = *published[0];
+    EXPECT_EQ(view.MinX, range.MinX);
+    EXPECT_EQ(view.MaxX, range.MaxX);
+    EXPECT_EQ(view.MinY, range.MinY);
+    EXPECT_EQ(view.MaxY, range.MaxY);
+    EXPECT_EQ(view.MagX, 1.0f);
+    EXPECT_EQ(view.MagY, 1.0f);
+    EXPECT_EQ(layertest::Count(App.hwndHScroll, SBM_SETSCROLLBAR), 1);
+  }
+  EXPECT_TRUE(capture.Messages().empty());
+}
+
+TEST_F(FileThreadTest, AWritePublishesNoView) {
+  for (int r = 0; r < 4; ++r) {
+    ASSERT_TRUE(plot->AddValue(r, 0, static_cast<float>(r)));
+    ASSERT_TRUE(plot->AddValue(r, 1, static_cast<float>(r * r)));
+  }
+  std::FILE* written = std::tmpfile();
+  ASSERT_NE(written, nullptr);
+  App.DataFile = written;
+  SetFileState(FS_WRITETEXT);
+  EXPECT_TRUE(ServeUntil([] { return StateIs(FS_IDLE); }));
+  EXPECT_EQ(App.DataFile, nullptr);  // closed by the worker
+  TakePublished();
+  EXPECT_TRUE(published.empty());
+  EXPECT_EQ(layertest::Count(App.hwndHScroll, SBM_SETSCROLLBAR), 0);
+  EXPECT_TRUE(capture.Messages().empty());
+}
+
+TEST_F(FileThreadTest, AnAbortDuringAReadStopsItKeepsWhatWasReadAndPublishesNothing) {
+  constexpr int kHeadRows = 65536 / 16;  // one whole read of the reader's
+  file.head = Lines(0, kHeadRows);
+  file.tail = Lines(kHeadRows, 500);
+  file.release = [] { return StateIs(FS_ABORT); };
+  Start(FS_READTEXT);
+  ASSERT_TRUE(Await([&] { return file.holding.load(); }));
+  EXPECT_TRUE(AbortFileOp());
+  ExpectIdleAndClosed();
+  // The reader looks at the state once per line.
+  EXPECT_GE(plot->RowCount.load(), kHeadRows);
+  EXPECT_LE(plot->RowCount.load(), kHeadRows + 1);
+  TakePublished();
+  EXPECT_TRUE(published.empty());
+  EXPECT_TRUE(capture.Messages().empty());
+}
+
+// The read has ended and the worker sends to the scroll bar, a window of this thread,
+// while this thread waits in the handshake: the wait serves the send, so neither
+// waits for the other, and the next pass of the worker answers the abort.
+TEST_F(FileThreadTest, AnAbortJustAfterAReadMeetsItsPublishingAndIsAnsweredAtOnce) {
+  file.head = Lines(1, 1000);
+  Start(FS_READTEXT);
+  ASSERT_TRUE(Await([&] { return plot->RowCount.load() == 1000; }));  // read whole, not served
+  const auto start = Clock::now();
+  EXPECT_TRUE(AbortFileOp());
+  EXPECT_LT(Clock::now() - start, std::chrono::milliseconds(kAbortWaitMs / 2));
+  ExpectIdleAndClosed();
+  TakePublished();
+  ASSERT_EQ(published.size(), 1u);
+  EXPECT_EQ(published[0]->MaxX, 1000.0f);
+  EXPECT_TRUE(capture.Messages().empty());
+}
+
+TEST_F(FileThreadTest, AnAbortWhileIdleReturnsAtOnceWithoutWaiting) {
+  App.hevFiles = pm::Hev{};  // a wait would fail at once and report
+  EXPECT_TRUE(AbortFileOp());
+  EXPECT_TRUE(StateIs(FS_IDLE));
+  EXPECT_TRUE(capture.Messages().empty());
+}
+
+TEST_F(FileThreadTest, QuitWhileIdleEndsTheWorkerWithin300Ms) {
+  const auto start = Clock::now();
+  Quit();
+  EXPECT_LT(Clock::now() - start, 300ms);
+}
+
+// A handshake that fails leaves the worker busy: AbortFileOp says so, and a Quit
+// after it still ends the worker as soon as its operation stops.
+TEST_F(FileThreadTest, AFailedHandshakeAnswersBusyAndQuitStillEndsTheWorker) {
+  std::atomic<bool> letGo{false};
+  file.head = Lines(0, 65536 / 16);
+  file.tail = Lines(0, 100);
+  file.release = [&] { return letGo.load(); };
+  Start(FS_READTEXT);
+  ASSERT_TRUE(Await([&] { return file.holding.load(); }));
+  App.hevFiles = pm::Hev{};  // the wait fails at once, with the worker still reading
+  EXPECT_FALSE(AbortFileOp());
+  App.hevFiles = hev;
+  EXPECT_EQ(capture.Messages(), (std::vector<ShownMessage>{{"Error in File Op", "rc 6 Count 0"}}));
+  SetFileState(FS_EXIT);
+  letGo = true;
+  EXPECT_EQ(pm::WaitThread(tid), pm::NO_ERROR);
+  running = false;
+  EXPECT_EQ(file.closes.load(), 1);
+  TakePublished();
+  EXPECT_TRUE(published.empty());
+}
+
+}  // namespace
