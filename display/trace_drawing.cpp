@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <cstring>
-#include <vector>
 
 #include "display/view_transform.h"
 #include "store/plot_manager.h"
@@ -37,16 +36,6 @@ struct Extent {
 
 std::int32_t OrderKey(std::int32_t bits) {
   return bits ^ ((bits >> 31) & 0x7FFFFFFF);  // the key of a key is the bits again
-}
-
-bool AllFinite(const float* values, int n) {
-  std::int32_t nonFinite = 0;
-  for (int i = 0; i < n; ++i) {
-    std::int32_t bits;
-    std::memcpy(&bits, &values[i], sizeof bits);
-    nonFinite |= (bits & 0x7F800000) == 0x7F800000;
-  }
-  return nonFinite == 0;
 }
 
 Extent ScanExtent(const float* values, int n) {
@@ -218,34 +207,10 @@ WalkEnd WalkChunk(TraceWalk& walk, PresentationSpace& ps, const PelTransform& t,
   return WalkEnd::Done;
 }
 
-// Whether the full blocks of column 0 hold only finite values, found by the first trace
-// of a redraw that needs it and reused by the others, so that X is read once. A note is
-// taken only for a full block (its values are final) and only for the same block with
-// the same bounds.
-class XBlockNotes {
- public:
-  void Clear() { notes_.clear(); }
-  bool AllFinite(std::size_t index, const BlockSpan& x) {
-    if (index >= notes_.size()) notes_.resize(index + 1);
-    Note& note = notes_[index];
-    if (note.values != x.values || note.minValue != x.minValue || note.maxValue != x.maxValue)
-      note = {x.values, x.minValue, x.maxValue, ::AllFinite(x.values, x.count)};
-    return note.finite;
-  }
-
- private:
-  struct Note {
-    const float* values = nullptr;
-    float minValue = 0, maxValue = 0;
-    bool finite = false;
-  };
-  std::vector<Note> notes_;
-};
-
 // A block pair: passed over whole when its bounds put it left of the area, taken by its
 // bounds when it is full, finite and inside one pel column, else walked a chunk at a time.
 WalkEnd WalkBlock(TraceWalk& walk, PresentationSpace& ps, const PelTransform& t, const BlockSpan& x,
-                  const BlockSpan& y, int n, XBlockNotes& notes, std::size_t index) {
+                  const BlockSpan& y, int n) {
   std::int32_t lowX = 0, highX = 0;
   const bool xBounded = x.minValue <= x.maxValue && t.X(x.minValue, lowX) && t.X(x.maxValue, highX);
   // No finite X at all, or every finite X left of the area (either bound may be the
@@ -257,12 +222,12 @@ WalkEnd WalkBlock(TraceWalk& walk, PresentationSpace& ps, const PelTransform& t,
     walk.PassLeft(finite, last);
     return WalkEnd::Done;
   }
-  // The bounds of full blocks are final and cover exactly the paired values.
+  // The bounds of full blocks are final and cover exactly the paired values; with no
+  // NaN or infinity among them, the block needs no value read but its first and last.
   std::int32_t lowY, highY, lastY;
   if (lowX == highX && lowX >= walk.Left() && lowX < walk.Right() && n == kBlockValues &&
-      x.count == n && y.count == n && y.minValue <= y.maxValue && t.Y(y.minValue, lowY) &&
-      t.Y(y.maxValue, highY) && t.Y(y.values[n - 1], lastY) && AllFinite(y.values, n) &&
-      notes.AllFinite(index, x)) {
+      x.count == n && y.count == n && x.nonFinite == 0 && y.nonFinite == 0 &&
+      t.Y(y.minValue, lowY) && t.Y(y.maxValue, highY) && t.Y(y.values[n - 1], lastY)) {
     // The first point goes the usual way and opens the run that the others join.
     if (WalkPoints(walk, ps, t, x.values, y.values, 0, 1) == WalkEnd::GaveWay)
       return WalkEnd::GaveWay;
@@ -298,8 +263,6 @@ std::int32_t DrawTraces(PlotManager& plot, PresentationSpace& ps, const pm::Rect
   const bool perColumn = detail == TraceDetail::PerPelColumn;
   const int columns = std::min(plot.ColumnCount.load(std::memory_order_acquire), kPlotColumns);
   ColumnStore& store = plot.store;
-  static thread_local XBlockNotes notes;  // kept, so that a redraw allocates nothing
-  notes.Clear();
   // Column 0 is X; it shares its block cursor with no trace.
   for (int a = 1; a < columns; ++a) {
     if (plot.ColumnFlags[a].load(std::memory_order_relaxed) == 0) continue;
@@ -312,8 +275,8 @@ std::int32_t DrawTraces(PlotManager& plot, PresentationSpace& ps, const pm::Rect
     int n = std::min(nX, nY);
     ps.SetColor(TraceColor(a));
     TraceWalk walk(ps, rect, perColumn);
-    for (std::size_t block = 0; n > 0 && !walk.Ended(); ++block) {
-      const WalkEnd end = perColumn ? WalkBlock(walk, ps, t, x, y, n, notes, block)
+    while (n > 0 && !walk.Ended()) {
+      const WalkEnd end = perColumn ? WalkBlock(walk, ps, t, x, y, n)
                                     : WalkPoints(walk, ps, t, x.values, y.values, 0, n);
       if (end == WalkEnd::GaveWay) {
         walk.Flush();

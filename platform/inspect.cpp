@@ -120,4 +120,9 @@ std::optional<FrameWidgetState> QueryFrameWidget(Hwnd frame) {
       widget->isActiveWindow()};
 }
 
+std::int32_t ClientPointer(Hwnd frame) {
+  FrameWidget* widget = WidgetOf(frame);
+  return widget != nullptr ? widget->client()->Pointer() : 0;
+}
+
 }  // namespace pm::inspect

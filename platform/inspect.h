@@ -40,4 +40,7 @@ struct FrameWidgetState {
 // The state of a frame's Qt window (main thread).
 std::optional<FrameWidgetState> QueryFrameWidget(Hwnd frame);
 
+// The system pointer (SPTR_*) that a frame's client shows, 0 for none (main thread).
+std::int32_t ClientPointer(Hwnd frame);
+
 }  // namespace pm::inspect

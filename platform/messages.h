@@ -43,6 +43,8 @@ inline constexpr Msg WM_BUTTON1DOWN = 0x0071;
 inline constexpr Msg WM_BUTTON1UP = 0x0072;
 inline constexpr Msg WM_BUTTON1DBLCLK = 0x0073;
 inline constexpr Msg WM_BUTTON2DOWN = 0x0074;
+inline constexpr Msg WM_BUTTON2UP = 0x0075;
+inline constexpr Msg WM_BUTTON2DBLCLK = 0x0076;
 
 // Error identities: the code in the low 16 bits, the severity in the high 16 bits.
 using ErrorId = std::uint32_t;

@@ -5,6 +5,7 @@
 #include "platform/detail/frame_host.h"
 #include "platform/detail/qt_app.h"
 #include "platform/detail/window_tree.h"
+#include "platform/input.h"
 #include "platform/messages.h"
 
 namespace pm {
@@ -476,6 +477,10 @@ MResult DefWindowProc(Hwnd hwnd, Msg msg, MParam, MParam) {
       return 0;
     case WM_PAINT:
       EndPaint(BeginPaint(hwnd, Hps{}, nullptr));
+      return 0;
+    case WM_MOUSEMOVE:
+      // A window that sets no pointer of its own shows the arrow.
+      SetPointer(HWND_DESKTOP, QuerySysPointer(HWND_DESKTOP, SPTR_ARROW, false));
       return 0;
     default:
       return 0;

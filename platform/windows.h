@@ -112,7 +112,7 @@ std::int32_t QuerySysValue(Hwnd desktop, std::int32_t index);
 // WinSetPresParam: PP_FONTNAMESIZE, the font of text drawn into the window.
 bool SetPresParam(Hwnd hwnd, std::uint32_t id, std::string_view value);
 // WinDefWindowProc: WM_CLOSE posts WM_QUIT to the window's queue, WM_PAINT validates,
-// everything else answers 0.
+// WM_MOUSEMOVE shows the arrow pointer, everything else answers 0.
 MResult DefWindowProc(Hwnd hwnd, Msg msg, MParam mp1, MParam mp2);
 
 // WinInvalidateRect: a rectangle of the window (null: all of it), with or without the parts

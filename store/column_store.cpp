@@ -61,6 +61,7 @@ ColumnBlock* ObtainBlock(ColumnStore& store) {
   block->count.store(0, std::memory_order_relaxed);
   block->minValue.store(std::numeric_limits<float>::infinity(), std::memory_order_relaxed);
   block->maxValue.store(-std::numeric_limits<float>::infinity(), std::memory_order_relaxed);
+  block->nonFinite.store(0, std::memory_order_relaxed);
   return block;
 }
 
@@ -70,31 +71,38 @@ void ReleaseBlock(ColumnStore& store, ColumnBlock* block) {
   ++store.pool.freeCount;
 }
 
-// Bounds of the finite values among values[0..n).
+// Bounds of the finite values among values[0..n), and the count of the others.
 void SetBounds(ColumnBlock& block, int n) {
   float lo = std::numeric_limits<float>::infinity();
   float hi = -lo;
+  std::int32_t nonFinite = 0;
   for (int i = 0; i < n; ++i) {
     const float v = block.values[i];
-    if (!IsFiniteValue(v)) continue;
+    if (!IsFiniteValue(v)) {
+      ++nonFinite;
+      continue;
+    }
     lo = std::min(lo, v);
     hi = std::max(hi, v);
   }
   block.minValue.store(lo, std::memory_order_relaxed);
   block.maxValue.store(hi, std::memory_order_relaxed);
+  block.nonFinite.store(nonFinite, std::memory_order_relaxed);
 }
 
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
-// Copies k strided values and widens lo and hi by the finite ones, without
-// branches, so that data with many new extremes keeps the pace.
-void RunBounds(float* out, const float* src, std::ptrdiff_t stride, int k, float& lo, float& hi) {
+// Copies k strided values, widens lo and hi by the finite ones and counts the others,
+// without branches, so that data with many new extremes keeps the pace.
+void RunBounds(float* out, const float* src, std::ptrdiff_t stride, int k, float& lo, float& hi,
+               std::int32_t& nonFinite) {
   for (int i = 0; i < k; ++i) {
     const float v = src[i * stride];
     out[i] = v;
     const bool finite = IsFiniteValue(v);
     lo = std::min(lo, finite ? v : kInf);
     hi = std::max(hi, finite ? v : -kInf);
+    nonFinite += !finite;
   }
 }
 
@@ -220,6 +228,7 @@ int NextBlockSpan(ColumnStore& store, int column, BlockSpan& span) {
   span.values = cursor->values;
   span.minValue = cursor->minValue.load(std::memory_order_relaxed);
   span.maxValue = cursor->maxValue.load(std::memory_order_relaxed);
+  span.nonFinite = cursor->nonFinite.load(std::memory_order_relaxed);
   return span.count;
 }
 
@@ -286,11 +295,13 @@ bool AppendRun(ColumnStore& store, int column, const float* src, std::ptrdiff_t 
     const int k = std::min(n, kBlockValues - have);
     float lo = last->minValue.load(std::memory_order_relaxed);
     float hi = last->maxValue.load(std::memory_order_relaxed);
+    std::int32_t nonFinite = last->nonFinite.load(std::memory_order_relaxed);
     float* out = last->values + have;
-    RunBounds(out, src, stride, k, lo, hi);
+    RunBounds(out, src, stride, k, lo, hi, nonFinite);
     src += stride * k;
     last->minValue.store(lo, std::memory_order_relaxed);
     last->maxValue.store(hi, std::memory_order_relaxed);
+    last->nonFinite.store(nonFinite, std::memory_order_relaxed);
     last->count.store(have + k, std::memory_order_release);
     low = std::min(low, lo);
     high = std::max(high, hi);

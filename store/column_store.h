@@ -28,6 +28,9 @@ struct ColumnBlock {
   // Smallest and largest finite value held; minValue > maxValue while there is none.
   std::atomic<float> minValue{std::numeric_limits<float>::infinity()};
   std::atomic<float> maxValue{-std::numeric_limits<float>::infinity()};
+  // How many of the values held are NaN or infinite: with none, the bounds alone
+  // describe the block, and drawing need not read its values.
+  std::atomic<std::int32_t> nonFinite{0};
   float values[kBlockValues];  // cells from count on are undefined
 };
 static_assert(sizeof(ColumnBlock) == 4032, "a block and its allocation stay within one page");
@@ -115,6 +118,9 @@ inline bool AppendValue(ColumnStore& store, int column, float value) {
     const float hi = last->maxValue.load(std::memory_order_relaxed);
     last->minValue.store(value < lo ? value : lo, std::memory_order_relaxed);
     last->maxValue.store(value > hi ? value : hi, std::memory_order_relaxed);
+  } else {
+    last->nonFinite.store(last->nonFinite.load(std::memory_order_relaxed) + 1,
+                          std::memory_order_relaxed);
   }
   last->count.store(n + 1, std::memory_order_release);
   return true;
@@ -151,12 +157,15 @@ inline bool NextValue(ColumnStore& store, int column, float& out) {
 }
 
 // One block of a walk: its values and, for culling, the bounds of its finite values
-// (minValue > maxValue when it holds none). The bounds cover at least count values.
+// (minValue > maxValue when it holds none) and the number of the others. The bounds
+// and nonFinite cover at least count values: read after the count, they may already
+// include values appended since.
 struct BlockSpan {
   const float* values = nullptr;
   std::int32_t count = 0;
   float minValue = 0.0f;
   float maxValue = 0.0f;
+  std::int32_t nonFinite = 0;
 };
 
 // Walks a column's blocks on the drawing thread, starting over after the column's

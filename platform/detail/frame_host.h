@@ -19,6 +19,8 @@ void DeleteFrameWidget(FrameWidget* widget);
 // and activates it when asked.
 void ApplyFrameWidget(FrameWidget* widget, const RectL& rect, bool shown, bool activate);
 void SetFrameWidgetTitle(FrameWidget* widget, std::string_view title);
+// Shows the pointer that QueryPointer answers over every frame's client.
+void ShowPointerOverClients();
 
 // Presents the surfaces that asked for it since the last time.
 void ServePresents();
@@ -28,5 +30,8 @@ void ServePresents();
 // and below the client changed their heights.
 void FrameRectFromWindowSystem(Hwnd frame, const RectL& rect);
 void FrameBandsChanged(Hwnd frame, std::int32_t topBand, std::int32_t bottomBand);
+// A mouse message over a frame's client at point (client pels, y upwards): posted to the
+// capture window or the window under the point (input.h).
+void MouseFromWindowSystem(Hwnd frame, Msg msg, PointL point);
 
 }  // namespace pm::detail

@@ -2,6 +2,7 @@
 
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QScreen>
@@ -10,6 +11,7 @@
 
 #include "platform/detail/frame_host.h"
 #include "platform/detail/qt_app.h"
+#include "platform/input.h"
 #include "platform/messages.h"
 
 namespace pm::detail {
@@ -33,6 +35,21 @@ RectL FromQt(const QRect& g) {
   return {g.x(), screenHeight - (g.y() + g.height()), g.x() + g.width(), screenHeight - g.y()};
 }
 
+Qt::CursorShape CursorOf(std::int32_t sptr) {
+  switch (sptr) {
+    case SPTR_TEXT:
+      return Qt::IBeamCursor;
+    case SPTR_WAIT:
+      return Qt::WaitCursor;
+    case SPTR_MOVE:
+      return Qt::SizeAllCursor;
+    case SPTR_ARROW:
+      return Qt::ArrowCursor;
+    default:
+      return Qt::BlankCursor;
+  }
+}
+
 }  // namespace
 
 ClientWidget::ClientWidget(QWidget* parent, std::shared_ptr<Surface> surface)
@@ -42,8 +59,49 @@ ClientWidget::ClientWidget(QWidget* parent, std::shared_ptr<Surface> surface)
   due_.setSingleShot(true);
   QObject::connect(&due_, &QTimer::timeout, this, [this] { PresentWhenDue(); });
   Clients().push_back(this);
+  setMouseTracking(true);  // moves without a button held are mouse messages too
+  ShowPointer(static_cast<std::int32_t>(QueryPointer(HWND_DESKTOP).id));
   std::lock_guard lock(surface_->guard);
   surface_->presenter = this;
+}
+
+void ClientWidget::ShowPointer(std::int32_t sptr) {
+  pointer_ = sptr;
+  setCursor(CursorOf(sptr));
+}
+
+void ShowPointerOverClients() {
+  const auto sptr = static_cast<std::int32_t>(QueryPointer(HWND_DESKTOP).id);
+  for (ClientWidget* client : Clients()) client->ShowPointer(sptr);
+}
+
+void ClientWidget::Mouse(QMouseEvent* e, Msg button1, Msg button2) {
+  Msg msg = WM_MOUSEMOVE;
+  if (e->type() != QEvent::MouseMove) {
+    if (e->button() == Qt::LeftButton) {
+      msg = button1;
+    } else if (e->button() == Qt::RightButton) {
+      msg = button2;
+    } else {
+      return;
+    }
+  }
+  const QPoint at = e->position().toPoint();
+  auto* frame = static_cast<FrameWidget*>(parentWidget());
+  MouseFromWindowSystem(frame->frame(), msg, {at.x(), height() - 1 - at.y()});
+}
+
+void ClientWidget::mousePressEvent(QMouseEvent* e) {
+  Mouse(e, WM_BUTTON1DOWN, WM_BUTTON2DOWN);
+}
+void ClientWidget::mouseReleaseEvent(QMouseEvent* e) {
+  Mouse(e, WM_BUTTON1UP, WM_BUTTON2UP);
+}
+void ClientWidget::mouseDoubleClickEvent(QMouseEvent* e) {
+  Mouse(e, WM_BUTTON1DBLCLK, WM_BUTTON2DBLCLK);
+}
+void ClientWidget::mouseMoveEvent(QMouseEvent* e) {
+  Mouse(e, WM_MOUSEMOVE, WM_MOUSEMOVE);
 }
 
 ClientWidget::~ClientWidget() {

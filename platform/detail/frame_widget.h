@@ -8,9 +8,10 @@
 //
 // Events to messages: closing the Qt window posts WM_CLOSE to the frame; a move or resize
 // by the window system reaches the frame (and WM_SIZE the client) through
-// FrameRectFromWindowSystem. Whatever else the desktop half turns into messages (mouse,
-// keys, menu choices, scroll bar actions) it posts to the main queue here, in the order Qt
-// delivers it; nothing outside this edge sees a Qt event.
+// FrameRectFromWindowSystem; mouse events over the client go to MouseFromWindowSystem,
+// which posts them to the window under the pointer or the capture window. Whatever else
+// becomes a message (keys, menu choices, scroll bar actions, dialog buttons) is posted
+// here too, in the order Qt delivers it; nothing outside this edge sees a Qt event.
 #pragma once
 
 #include <QTimer>
@@ -38,11 +39,22 @@ class ClientWidget : public QWidget, public Presenter {
 
   std::atomic<bool> asked{false};
 
+  // The pointer shown over the client: a system pointer id, 0 for none.
+  void ShowPointer(std::int32_t sptr);
+  std::int32_t Pointer() const { return pointer_; }
+
  protected:
   void paintEvent(QPaintEvent* e) override;
+  void mousePressEvent(QMouseEvent* e) override;
+  void mouseReleaseEvent(QMouseEvent* e) override;
+  void mouseDoubleClickEvent(QMouseEvent* e) override;
+  void mouseMoveEvent(QMouseEvent* e) override;
 
  private:
+  void Mouse(QMouseEvent* e, Msg button1, Msg button2);
+
   std::shared_ptr<Surface> surface_;
+  std::int32_t pointer_ = 0;
   QTimer due_;
   std::chrono::steady_clock::time_point lastPresent_{};
   std::uint64_t presents_ = 0;

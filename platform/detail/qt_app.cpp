@@ -19,7 +19,8 @@ namespace {
 
 struct QtGlobals {
   std::atomic<bool> ready{false};
-  int wakeFd = -1;  // written before ready is stored, then never again
+  int wakeFd = -1;                        // written before ready is stored, then never again
+  std::shared_ptr<ThreadState> qtThread;  // likewise
   std::atomic<bool> signalled{false};
   std::atomic<bool> sendsAsked{false};
   std::atomic<bool> presentsAsked{false};
@@ -76,6 +77,7 @@ bool EnsureQtApplication() {
   }
   g.wakeFd = ::eventfd(0, EFD_NONBLOCK | EFD_CLOEXEC);
   if (g.wakeFd < 0) return false;
+  g.qtThread = ThreadState::CurrentShared();
   auto* notifier = new QSocketNotifier(g.wakeFd, QSocketNotifier::Read);  // lives with the app
   QObject::connect(notifier, &QSocketNotifier::activated, notifier, [] { OnWake(); });
   g.ready.store(true, std::memory_order_release);
@@ -84,6 +86,16 @@ bool EnsureQtApplication() {
 
 bool QtReady() {
   return Globals().ready.load(std::memory_order_acquire);
+}
+
+ThreadState* QtThreadState() {
+  QtGlobals& g = Globals();
+  return g.ready.load(std::memory_order_acquire) ? g.qtThread.get() : nullptr;
+}
+
+MResult CallOnQtThread(std::function<MResult()> call) {
+  ThreadState* qt = QtThreadState();
+  return qt != nullptr ? CallOnThread(*qt, std::move(call)) : 0;
 }
 
 void QtWakeUp() {

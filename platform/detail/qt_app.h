@@ -5,6 +5,8 @@
 #pragma once
 
 #include <chrono>
+#include <functional>
+#include <memory>
 #include <optional>
 
 #include "platform/types.h"
@@ -16,6 +18,14 @@ bool IsProcessMainThread();
 // until the process ends. True when Qt's application exists afterwards.
 bool EnsureQtApplication();
 bool QtReady();
+
+class ThreadState;
+// The thread that runs Qt, for the calls that other threads have it make (CallOnThread);
+// null until Qt's application exists.
+ThreadState* QtThreadState();
+// Runs call on the Qt thread (at once when that is the calling thread) as a send is served
+// there, and answers its result; 0 when there is no Qt thread or it has no queue.
+MResult CallOnQtThread(std::function<MResult()> call);
 
 // Any thread: makes the main thread's event wait return. Other threads reach the main
 // thread only through the layer's own wake descriptor, which Qt watches in whatever event

@@ -103,13 +103,12 @@ TEST_F(DrawingThreadTest, AScaleForwardsTheVisibleSpanAndAScrollMovesTheViewByWh
   PostToDrawing(UM_SCROLL, 5, 0);
   ASSERT_TRUE(Served(UM_SCALE, 1));
   std::vector<std::pair<pm::Hwnd, pm::Msg>> sends;
-  for (const Received& r : gReceived) sends.emplace_back(r.hwnd, r.msg);
-  EXPECT_EQ(sends, (std::vector<std::pair<pm::Hwnd, pm::Msg>>{{y, UM_HIDE},
-                                                               {x, UM_HIDE},
-                                                               {x, UM_SHOW},
-                                                               {y, UM_SHOW},
-                                                               {x, UM_SCALE},
-                                                               {y, UM_SCALE}}));
+  for (const Received& r : gReceived)
+    if (r.msg != UM_SIZE) sends.emplace_back(r.hwnd, r.msg);  // posted by the UM_SIZE before
+  EXPECT_EQ(
+      sends,
+      (std::vector<std::pair<pm::Hwnd, pm::Msg>>{
+          {y, UM_HIDE}, {x, UM_HIDE}, {x, UM_SHOW}, {y, UM_SHOW}, {x, UM_SCALE}, {y, UM_SCALE}}));
   EXPECT_EQ(gReceived.back().limits.MinX, 10.0f);
   EXPECT_EQ(gReceived.back().limits.MaxX, 60.0f);
   EXPECT_EQ(gReceived.back().limits.MaxY, 100.0f);

@@ -63,8 +63,8 @@ TEST_F(LayerDrawingTest, DrawingPerPelColumnLightsTheSamePelsAsALineToEveryPoint
       {-20.0f, 1.0f, all},                        // a column per point
       {0.0f, 0.3f, all},                          // a few points a column
       {0.0f, 0.01f, all},                         // whole blocks in one column
-      {1000.0f, 0.02f, {150, 0, 330, kHeight}},  // blocks left of the area passed over
-      {40000.0f, -0.01f, {50, 0, 390, kHeight}},  // x running right to left
+      {1000.0f, 0.02f, {150, 0, 330, kHeight}},   // blocks left of the area passed over
+      {38000.0f, -0.01f, {50, 0, 390, kHeight}},  // x running right to left, out at the left
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "XFactor " << c.xFactor);
@@ -104,8 +104,7 @@ TEST_F(LayerDrawingTest, AUmPaintAtTheHeadOfTheQueueStopsTheWalkAndOneBehindDoes
   ASSERT_TRUE(pm::PostQueueMsg(App.hmqMain, UM_SIZE, 0, 0));
   ASSERT_TRUE(pm::PostQueueMsg(App.hmqMain, UM_PAINT, 0, 0));
   EXPECT_EQ(Render(TraceDetail::PerPelColumn, all)[50 * kWidth + 10], 0x0000FFu);
-  while (pm::PeekMsg(App.habMain, &m, {}, 0, 0, pm::PM_REMOVE)) {
-  }
+  DrainMain();
 }
 
 }  // namespace

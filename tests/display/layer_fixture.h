@@ -60,6 +60,13 @@ inline bool ServeUntil(const std::function<bool()>& done) {
   return true;
 }
 
+// Takes and dispatches every message waiting for the main thread (a paint is only gone
+// once the default procedure has validated it).
+inline void DrainMain() {
+  pm::Qmsg m;
+  while (pm::PeekMsg(App.habMain, &m, {}, 0, 0, pm::PM_REMOVE)) pm::DispatchMsg(App.habMain, m);
+}
+
 inline int Count(pm::Hwnd hwnd, pm::Msg msg) {
   int n = 0;
   for (const Received& r : gReceived) n += r.hwnd == hwnd && r.msg == msg;
@@ -81,8 +88,8 @@ class LayerFixture : public ::testing::Test {
     ASSERT_TRUE(App.hmqMain);
     ASSERT_TRUE(pm::RegisterClass(App.habMain, "TestClient", &pm::DefWindowProc, 0, 0));
     ASSERT_TRUE(pm::RegisterClass(App.habMain, "StandIn", &StandInProc, 0, 0));
-    App.hwndFrame = pm::CreateStdWindow(pm::HWND_DESKTOP, 0, 0, "TestClient", "Test", 0, 0,
-                                        &App.hwndClient);
+    App.hwndFrame =
+        pm::CreateStdWindow(pm::HWND_DESKTOP, 0, 0, "TestClient", "Test", 0, 0, &App.hwndClient);
     ASSERT_TRUE(App.hwndFrame);
     ASSERT_TRUE(pm::SetWindowPos(App.hwndFrame, {}, 0, 0, kWidth, kHeight,
                                  pm::SWP_SIZE | pm::SWP_MOVE | pm::SWP_SHOW | pm::SWP_NOREDRAW));
@@ -115,8 +122,8 @@ class LayerFixture : public ::testing::Test {
                                       kWidth - 20, 20, App.hwndClient, pm::HWND_TOP, 0);
     App.hwndYScale = pm::CreateWindow(App.hwndClient, "StandIn", "", pm::WS_VISIBLE, 0, 0, 20,
                                       kHeight, App.hwndClient, pm::HWND_TOP, 1);
-    App.hwndHScroll = pm::CreateWindow(App.hwndClient, "StandIn", "", 0, 0, 0, 1, 1,
-                                       App.hwndClient, pm::HWND_BOTTOM, 2);
+    App.hwndHScroll = pm::CreateWindow(App.hwndClient, "StandIn", "", 0, 0, 0, 1, 1, App.hwndClient,
+                                       pm::HWND_BOTTOM, 2);
   }
 
   std::uint32_t Pixel(pm::PointL p) const {

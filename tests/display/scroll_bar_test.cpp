@@ -21,9 +21,7 @@ struct ScrollBarTest : LayerFixture {
   void TearDown() override {
     App.hmqDraw = pm::Hmq{};
     Scroll.ScrollPos = 0;
-    pm::Qmsg m;
-    while (pm::PeekMsg(App.habMain, &m, {}, 0, 0, pm::PM_REMOVE)) {
-    }
+    DrainMain();
     LayerFixture::TearDown();
   }
   // The next message of the queue, which must be UM_SCROLL: its position.

@@ -29,7 +29,7 @@ TEST_F(ReportTest, PostsOnlyTheDrawingThreadsMessagesAndOnlyOnceItHasAQueue) {
     EXPECT_EQ(PostToDrawing(msg, msg + 1, 5), 1u) << msg;
   std::vector<pm::Msg> queued;
   pm::Qmsg m;
-  while (pm::PeekMsg(App.habMain, &m, {}, 0, 0, pm::PM_REMOVE)) {
+  while (pm::PeekMsg(App.habMain, &m, {}, UM_PAINT, UM_SHOW, pm::PM_REMOVE)) {
     EXPECT_EQ(m.mp1, m.msg + 1);
     queued.push_back(m.msg);
   }

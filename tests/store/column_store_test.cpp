@@ -112,7 +112,7 @@ TEST(ColumnStore, ValueWalkEndsAndStaysEndedAlsoOnAFullLastBlock) {
   }
 }
 
-TEST(ColumnStore, BlockBoundsCoverTheFiniteValuesOnly) {
+TEST(ColumnStore, BlockBoundsCoverTheFiniteValuesAndCountTheOthers) {
   ColumnStore store;
   for (float v : {3.0f, kNaN, -2.0f, kInf, 5.0f, -kInf}) AppendValue(store, 0, v);
   for (float v : {kNaN, kInf}) AppendValue(store, 1, v);
@@ -122,11 +122,20 @@ TEST(ColumnStore, BlockBoundsCoverTheFiniteValuesOnly) {
   ASSERT_EQ(NextBlockSpan(store, 0, span), 6);
   EXPECT_EQ(span.minValue, -2.0f);
   EXPECT_EQ(span.maxValue, 5.0f);
+  EXPECT_EQ(span.nonFinite, 3);
   ASSERT_EQ(NextBlockSpan(store, 1, span), 2);
   EXPECT_GT(span.minValue, span.maxValue);  // nothing finite: recognisable
+  EXPECT_EQ(span.nonFinite, 2);
   ASSERT_EQ(NextBlockSpan(store, 2, span), 3);
   EXPECT_EQ(span.minValue, -9.0f);
   EXPECT_EQ(span.maxValue, 4.0f);
+  EXPECT_EQ(span.nonFinite, 1);
+  // A block reused after a free starts counting afresh.
+  FreeChain(store, 0);
+  AppendValue(store, 0, 1.0f);
+  ResetBlockCursor(store, 0);
+  ASSERT_EQ(NextBlockSpan(store, 0, span), 1);
+  EXPECT_EQ(span.nonFinite, 0);
 }
 
 TEST(ColumnStore, FreesCountBlocksAndLostBlocksShow) {
@@ -187,6 +196,10 @@ TEST(ColumnStore, AppendRunMatchesValueByValueAppends) {
     EXPECT_EQ(low, -5.0f);
     EXPECT_EQ(high, 1.0f);  // every other value: 1, NaN, -5
     ASSERT_EQ(BlockCounts(byRun, 0), BlockCounts(byValue, 0));
+    for (BlockSpan r, v; NextBlockSpan(byRun, 0, r) && NextBlockSpan(byValue, 0, v);)
+      ASSERT_EQ(r.nonFinite, v.nonFinite);
+    ResetBlockCursor(byRun, 0);
+    ResetBlockCursor(byValue, 0);
     std::vector<float> a(8000), b(8000);
     const int n = CopyOut(a.data(), byValue.slots[0]);
     ASSERT_EQ(CopyOut(b.data(), byRun.slots[0]), n);

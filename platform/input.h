@@ -1,0 +1,40 @@
+// Mouse input, the mouse capture and mouse pointers.
+//
+// Mouse messages (WM_MOUSEMOVE, WM_BUTTON1DOWN, WM_BUTTON1UP, WM_BUTTON1DBLCLK,
+// WM_BUTTON2DOWN, WM_BUTTON2UP, WM_BUTTON2DBLCLK in messages.h) are posted to the frame's
+// thread in the order the window system delivers them: to the capture window while there
+// is one, otherwise to the topmost visible window under the pointer among a frame's client
+// and the client's descendants; a pointer over no such window (over the frame controls, or
+// outside the client while a button is held) reaches nobody. mp1 holds the pointer's
+// position in the receiving window's coordinates (x in the low 16 bits, y in the high 16
+// bits, both signed, y upwards); mp2 is 0. A frame blocked by a modal window gets none.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/types.h"
+
+namespace pm {
+
+// System pointers.
+inline constexpr std::int32_t SPTR_ARROW = 1;
+inline constexpr std::int32_t SPTR_TEXT = 2;
+inline constexpr std::int32_t SPTR_WAIT = 3;
+inline constexpr std::int32_t SPTR_MOVE = 5;
+
+// WinSetCapture on the desktop: every mouse message goes to hwnd until the capture is
+// released (hwnd null) or hwnd is destroyed; false when hwnd is not a living window.
+bool SetCapture(Hwnd desktop, Hwnd hwnd);
+// WinQueryCapture on the desktop: the capture window, null when there is none.
+Hwnd QueryCapture(Hwnd desktop);
+
+// WinQuerySysPointer: the system pointer id, the same handle every time (copies are not
+// made, so copy must be false); null for an id this layer does not know.
+Hptr QuerySysPointer(Hwnd desktop, std::int32_t id, bool copy);
+// WinSetPointer on the desktop: the pointer shown over every frame's client from now on;
+// null hides it. Any thread.
+bool SetPointer(Hwnd desktop, Hptr pointer);
+// WinQueryPointer on the desktop: the pointer last set, the arrow until then.
+Hptr QueryPointer(Hwnd desktop);
+
+}  // namespace pm
