@@ -1,0 +1,280 @@
+#include "display/scale_windows.h"
+
+#include <charconv>
+#include <cstring>
+#include <string_view>
+
+#include "display/save_bitmaps.h"
+#include "platform/dialogs.h"
+#include "platform/graphics.h"
+#include "platform/input.h"
+#include "platform/messages.h"
+#include "platform/windows.h"
+#include "shell/message.h"
+#include "shell/report.h"
+
+std::array<ScaleRecord, 4> ScaleTable;
+std::int32_t ScaleCount = 0;
+std::array<pm::Hptr, 4> ScalePointer;
+pm::Hwnd ScaleParent;
+AxisLimits ScaleLimits{0, 0, 0, 0, 0, 0, 0, 0};
+
+namespace {
+
+constexpr std::string_view kLabelFont = "8.Helv";
+
+// The record of a scale window, or null for a window of this class with an id
+// that names no record.
+ScaleRecord* RecordOf(pm::Hwnd hwnd, std::uint16_t* id = nullptr) {
+  const std::uint16_t i = pm::QueryWindowId(hwnd);
+  if (id != nullptr) *id = i;
+  return i < ScaleTable.size() ? &ScaleTable[i] : nullptr;
+}
+
+void QueryParentRect(pm::RectL* parent) {
+  if (!pm::QueryWindowRect(ScaleParent, parent))
+    ShowMessage("New Child", "Cannot Query Parent Rect");
+}
+
+void QueryOwnRect(ScaleRecord& r) {
+  if (!pm::QueryWindowRect(r.hwnd, &r.rclWindow))
+    ShowMessage("Set Child", "Cannot Query child Rect");
+}
+
+void Line(pm::Hps hps, pm::PointL from, pm::PointL to) {
+  pm::Move(hps, from);
+  pm::Line(hps, to);
+}
+
+void DrawTicks(pm::Hps hps, std::uint16_t id) {
+  const ScaleRecord& r = ScaleTable[id];
+  pm::SetColor(hps, pm::CLR_WHITE);
+  const bool across = id == XSCALE_ID;
+  const std::int32_t length = across ? r.cx : r.cy;
+  const std::int32_t half = (across ? r.cy : r.cx) / 2;
+  // Along the length a, at half the thickness b.
+  auto at = [across](std::int32_t a, std::int32_t b) {
+    return across ? pm::PointL{a, b} : pm::PointL{b, a};
+  };
+  Line(hps, at(0, half), at(length, half));
+  for (int i = 0; i < kScaleTicks; ++i) {
+    const auto t = static_cast<std::int32_t>(length / double{kScaleTicks} * i);
+    Line(hps, at(t, half), at(t, half + kTickLength));
+  }
+}
+
+void DrawLabel(pm::Hps hps, pm::PointL at, const LabelText& label) {
+  pm::Move(hps, at);
+  pm::CharString(hps, label.text);
+}
+
+std::int32_t TextWidth(pm::Hps hps, const LabelText& label) {
+  pm::TextBox box;
+  return pm::QueryTextBox(hps, label.text, &box) ? box.bottomRight.x - box.bottomLeft.x : 0;
+}
+
+void PaintScale(pm::Hwnd hwnd, pm::Hps hps) {
+  std::uint16_t id = 0;
+  const ScaleRecord* r = RecordOf(hwnd, &id);
+  if (r == nullptr) return;
+  DrawTicks(hps, id);
+  pm::SetColor(hps, pm::CLR_GREEN);
+  pm::SetPresParam(hwnd, pm::PP_FONTNAMESIZE, kLabelFont);
+  pm::SetCharDirection(hps, pm::CHDIRN_LEFTRIGHT);
+  if (id == XSCALE_ID) {
+    DrawLabel(hps, {20, 0}, FormatLabel(ScaleLimits.MinX));
+    // The maximum ends 10 pels before the right edge.
+    const LabelText max = FormatLabel(ScaleLimits.MaxX);
+    DrawLabel(hps, {r->cx - 10 - TextWidth(hps, max), 0}, max);
+  } else {
+    // Left to right from the left edge; what passes the 20 pels is clipped.
+    DrawLabel(hps, {0, r->cy - 15}, FormatLabel(ScaleLimits.MaxY));
+    DrawLabel(hps, {0, 8}, FormatLabel(ScaleLimits.MinY));
+  }
+}
+
+void OnPaint(pm::Hwnd hwnd) {
+  const pm::Hps hps = pm::BeginPaint(hwnd, {}, nullptr);
+  if (!hps) QueryLastError();
+  pm::RectL parent;
+  QueryParentRect(&parent);
+  PaintScale(hwnd, hps);
+  pm::EndPaint(hps);
+}
+
+void ApplyGeometry(ScaleRecord& r, std::uint16_t id, const pm::RectL& parent) {
+  const pm::SizeL size = ScaleGeometry(id, parent);
+  r.cx = size.cx;
+  r.cy = size.cy;
+}
+
+void OnHide(ScaleRecord& r) {
+  pm::RectL parent;
+  QueryParentRect(&parent);
+  if (!RestoreBeneath(ScaleParent, r)) ShowMessage("Child Hide", "Unable to put bitmap");
+  QueryOwnRect(r);
+}
+
+void OnShow(ScaleRecord& r) {
+  pm::RectL parent;
+  QueryParentRect(&parent);
+  if (!SaveBeneath(ScaleParent, r)) ShowMessage("Child Show", "Unable toget bitmap");
+  // A paint's presentation space would be clipped to the update region, which is
+  // empty here: the marks are drawn through one clipped to the window alone.
+  const pm::Hps hps = pm::GetPS(r.hwnd);
+  if (!hps) QueryLastError();
+  PaintScale(r.hwnd, hps);
+  pm::ReleasePS(hps);
+  QueryOwnRect(r);
+}
+
+// A scale that grows covers client pels that its bitmap does not hold yet: a hide
+// would put back stale pels there. The client repaints what it covers now, which
+// hides both scales first and shows them over the new pels afterwards.
+void OnSize(ScaleRecord& r, std::uint16_t id) {
+  pm::RectL parent;
+  QueryParentRect(&parent);
+  const pm::SizeL old{r.cx, r.cy};
+  ApplyGeometry(r, id, parent);
+  if (!pm::SetWindowPos(r.hwnd, {}, r.xPos, r.yPos, r.cx, r.cy,
+                        pm::SWP_SIZE | pm::SWP_MOVE | pm::SWP_NOREDRAW))
+    ShowMessage("Child Position", "Unable to change child size");
+  QueryOwnRect(r);
+  if (r.cx > old.cx || r.cy > old.cy) {
+    const pm::RectL covered{r.xPos, r.yPos, r.xPos + r.cx, r.yPos + r.cy};
+    pm::InvalidateRect(ScaleParent, &covered, false);
+  }
+}
+
+// XScale moves only up or down, YScale only left or right.
+void OnDrop(ScaleRecord& r, std::uint16_t id, pm::MParam at) {
+  if (id == XSCALE_ID) r.yPos = pm::SignedHighShort(at);
+  if (id == YSCALE_ID) r.xPos = pm::SignedLowShort(at);
+  r.fPicked = 0;
+  pm::QueryWindowRect(r.hwnd, &r.rclWindow);
+  pm::SetWindowPos(r.hwnd, {}, r.xPos, r.yPos, r.cx, r.cy, pm::SWP_MOVE | pm::SWP_NOREDRAW);
+  pm::SetCapture(pm::HWND_DESKTOP, {});
+}
+
+// The mouse is not captured: the client drops the scale where button 1 is released
+// over it.
+void OnPickUp(ScaleRecord& r, std::uint16_t id) {
+  r.fPicked = 1;
+  App.CurrentPointer = ScalePointer[id];
+  pm::SetPointer(pm::HWND_DESKTOP, App.CurrentPointer);
+  if (!pm::PostQueueMsg(App.hmqMain, UM_PICKUP, id, 0))
+    ShowMessage("Child WM_BUTTON1Down", "Cannot post to parent");
+}
+
+// Button 2 offers no dialog: the one it asks for is not among the program's
+// resources, so nothing is shown.
+pm::MResult ScaleDialog(pm::Hwnd hwnd) {
+  constexpr std::uint32_t kScaleDialogId = 306;
+  const pm::Hwnd dialog = pm::LoadDlg(pm::HWND_DESKTOP, hwnd, nullptr, kScaleDialogId, nullptr);
+  if (dialog) pm::DestroyWindow(dialog);
+  return 0;
+}
+
+pm::MResult ScaleWindowProc(pm::Hwnd hwnd, pm::Msg msg, pm::MParam mp1, pm::MParam mp2) {
+  std::uint16_t id = 0;
+  ScaleRecord* r = RecordOf(hwnd, &id);
+  if (r == nullptr) return pm::DefWindowProc(hwnd, msg, mp1, mp2);
+  switch (msg) {
+    case pm::WM_CREATE:
+    case pm::WM_SIZE:  // sizes come with UM_SIZE
+      return 0;
+    case pm::WM_PAINT:
+      OnPaint(hwnd);
+      return 1;
+    case pm::WM_ERASEBACKGROUND:
+      return 0;
+    case pm::WM_MOUSEMOVE:
+      return pm::SetPointer(pm::HWND_DESKTOP, App.CurrentPointer);
+    case pm::WM_BUTTON1DOWN:
+      OnPickUp(*r, id);
+      return 1;
+    case pm::WM_BUTTON1UP:  // over the scale itself: it stays picked up
+      App.CurrentPointer = pm::QuerySysPointer(pm::HWND_DESKTOP, pm::SPTR_ARROW, false);
+      return 1;
+    case pm::WM_BUTTON2DOWN:
+      return ScaleDialog(hwnd);
+    case UM_PAINT:
+      return 1;
+    case UM_SCALE:
+      if (mp1 == 0) return 0;
+      std::memcpy(&ScaleLimits, pm::PtrFromMp<const AxisLimits>(mp1), sizeof ScaleLimits);
+      return 1;
+    case UM_SIZE:
+      OnSize(*r, id);
+      return 1;
+    case UM_HIDE:
+      OnHide(*r);
+      return 1;
+    case UM_DROP:
+      OnDrop(*r, id, mp1);
+      return 1;
+    case UM_SHOW:
+      OnShow(*r);
+      return 1;
+    default:
+      return pm::DefWindowProc(hwnd, msg, mp1, mp2);
+  }
+}
+
+}  // namespace
+
+bool RegisterScaleClass(pm::Hab hab) {
+  InitSaveBitmaps();
+  return pm::RegisterClass(hab, "ChildClass", &ScaleWindowProc,
+                           pm::CS_SYNCPAINT | pm::CS_SIZEREDRAW, 0);
+}
+
+pm::SizeL ScaleGeometry(std::uint16_t id, const pm::RectL& client) {
+  if (id == XSCALE_ID) return {client.xRight - client.xLeft, kScaleThickness};
+  return {kScaleThickness, client.yTop - client.yBottom};
+}
+
+pm::Hwnd CreateScale(pm::Hwnd parent, std::uint16_t id) {
+  if (id >= ScaleTable.size()) return {};
+  ScaleParent = parent;
+  pm::RectL client;
+  QueryParentRect(&client);
+  ScaleRecord& r = ScaleTable[id];
+  r = ScaleRecord{};
+  r.rclWindow = client;
+  ApplyGeometry(r, id, client);
+  r.hwnd = pm::CreateWindow(parent, "ChildClass", "", pm::WS_VISIBLE, r.xPos, r.yPos, r.cx, r.cy,
+                            parent, pm::HWND_TOP, id);
+  r.hbmSave = CreateSaveBitmap(r.cx, r.cy);
+  if (!pm::QueryWindowRect(r.hwnd, &r.rclWindow))
+    ShowMessage("Child Create", "Cannot get Rectangle");
+  if (!r.hwnd) return {};
+  ScalePointer[id] = pm::QuerySysPointer(pm::HWND_DESKTOP, pm::SPTR_MOVE, false);
+  if (ScalePointer[id]) ++ScaleCount;
+  return r.hwnd;
+}
+
+pm::Hwnd FindPickedScale() {
+  for (std::int32_t i = 0; i < ScaleCount && i < static_cast<std::int32_t>(ScaleTable.size()); ++i)
+    if (ScaleTable[i].fPicked) return ScaleTable[i].hwnd;
+  return {};
+}
+
+bool DrawPickupBox(pm::Hps hps, std::uint16_t id, pm::PointL point) {
+  if (id >= ScaleTable.size()) return false;
+  const ScaleRecord& r = ScaleTable[id];
+  const std::int32_t color = pm::QueryColor(hps);
+  if (!pm::SetColor(hps, pm::CLR_GREEN) || !pm::Move(hps, point) ||
+      !pm::Box(hps, pm::DRO_OUTLINE, {point.x + r.cx, point.y + r.cy}, 4, 4))
+    return false;
+  pm::SetColor(hps, color);
+  return pm::SetMix(hps, pm::FM_OVERPAINT);
+}
+
+LabelText FormatLabel(float value) {
+  LabelText label{};
+  const auto end = std::to_chars(label.text, label.text + sizeof label.text - 1, double{value},
+                                 std::chars_format::general, 6);
+  *end.ptr = '\0';
+  return label;
+}
