@@ -39,8 +39,10 @@ void WakeWorker() {
   syscall(SYS_futex, StateWord(), FUTEX_WAKE_PRIVATE, INT_MAX, nullptr, nullptr, 0);
 }
 
+// After an aborted operation the file is closed already: it is not closed twice.
 void CloseDataFile() {
-  if (App.DataFile) std::fclose(App.DataFile);
+  if (!App.DataFile) return;
+  std::fclose(App.DataFile);
   App.DataFile = nullptr;
 }
 
