@@ -1,14 +1,21 @@
 #include "platform/inspect.h"
 
-#include <QCoreApplication>
+#include <QAbstractButton>
+#include <QApplication>
+#include <QFileDialog>
 #include <QImage>
+#include <QMessageBox>
 #include <QPixmap>
+#include <QPushButton>
 #include <QScreen>
 #include <QWindow>
+#include <algorithm>
+#include <functional>
 
 #include "platform/detail/frame_widget.h"
 #include "platform/detail/presentation_space.h"
 #include "platform/detail/qt_app.h"
+#include "platform/dialogs.h"
 
 namespace pm::inspect {
 
@@ -16,16 +23,39 @@ using namespace detail;
 
 namespace {
 
-FrameWidget* WidgetOf(Hwnd frame) {
-  std::shared_ptr<Window> w = FindWindowQuiet(frame);
-  if (!w) return nullptr;
-  std::lock_guard lock(TreeMutex());
-  return w->isFrame ? w->widget : nullptr;
-}
-
 std::optional<std::uint32_t> PelAt(const Canvas& c, std::int64_t x, std::int64_t y) {
   if (x < 0 || y < 0 || x >= c.width || y >= c.height) return std::nullopt;
   return c.Row(static_cast<std::int32_t>(y))[x] & 0xFFFFFF;
+}
+
+std::string ToStd(const QString& s) {
+  return s.toStdString();
+}
+
+// Runs ask on the Qt thread, where the widgets are, and answers what it found.
+template <class T>
+std::optional<T> AskQt(const std::function<std::optional<T>()>& ask) {
+  std::optional<T> answer;
+  CallOnQtThread([&] {
+    answer = ask();
+    return MResult{1};
+  });
+  return answer;
+}
+
+std::uint32_t IconBits(QMessageBox::Icon icon) {
+  switch (icon) {
+    case QMessageBox::Question:
+      return MB_ICONQUESTION;
+    case QMessageBox::Warning:
+      return MB_CUAWARNING;
+    case QMessageBox::Information:
+      return MB_ICONASTERISK;
+    case QMessageBox::Critical:
+      return MB_CUACRITICAL;
+    default:
+      return MB_NOICON;
+  }
 }
 
 }  // namespace
@@ -51,7 +81,7 @@ std::optional<std::uint32_t> BitmapPixel(Hbm hbm, PointL point) {
 }
 
 bool PresentNow(Hwnd frame) {
-  FrameWidget* widget = WidgetOf(frame);
+  FrameWidget* widget = FrameWidgetOf(frame);
   if (widget == nullptr || !widget->isVisible()) return false;
   // A window just shown paints nothing until the window system has exposed it.
   for (int i = 0; i < 1000 && !widget->windowHandle()->isExposed(); ++i) {
@@ -63,12 +93,12 @@ bool PresentNow(Hwnd frame) {
 }
 
 std::uint64_t PresentCount(Hwnd frame) {
-  FrameWidget* widget = WidgetOf(frame);
+  FrameWidget* widget = FrameWidgetOf(frame);
   return widget != nullptr ? widget->client()->PresentCount() : 0;
 }
 
 std::optional<std::uint32_t> PresentedPixel(Hwnd frame, PointL point) {
-  FrameWidget* widget = WidgetOf(frame);
+  FrameWidget* widget = FrameWidgetOf(frame);
   if (widget == nullptr || widget->screen() == nullptr || !widget->isVisible()) return std::nullopt;
   const QWidget* client = widget->client();
   if (point.x < 0 || point.y < 0 || point.x >= client->width() || point.y >= client->height()) {
@@ -95,21 +125,21 @@ bool SaveSurfaceImage(Hwnd frame, std::string_view path) {
 }
 
 bool CloseFrameWidget(Hwnd frame) {
-  FrameWidget* widget = WidgetOf(frame);
+  FrameWidget* widget = FrameWidgetOf(frame);
   if (widget == nullptr) return false;
   widget->close();
   return true;
 }
 
 bool ResizeFrameWidget(Hwnd frame, SizeL size) {
-  FrameWidget* widget = WidgetOf(frame);
+  FrameWidget* widget = FrameWidgetOf(frame);
   if (widget == nullptr) return false;
   widget->resize(size.cx, size.cy);
   return true;
 }
 
 std::optional<FrameWidgetState> QueryFrameWidget(Hwnd frame) {
-  FrameWidget* widget = WidgetOf(frame);
+  FrameWidget* widget = FrameWidgetOf(frame);
   if (widget == nullptr) return std::nullopt;
   const QRect g = widget->geometry();
   const std::int32_t screenHeight = ScreenSize().cy;
@@ -121,8 +151,39 @@ std::optional<FrameWidgetState> QueryFrameWidget(Hwnd frame) {
 }
 
 std::int32_t ClientPointer(Hwnd frame) {
-  FrameWidget* widget = WidgetOf(frame);
+  FrameWidget* widget = FrameWidgetOf(frame);
   return widget != nullptr ? widget->client()->Pointer() : 0;
+}
+
+std::optional<ModalWindowState> QueryModalWindow() {
+  return AskQt<ModalWindowState>([]() -> std::optional<ModalWindowState> {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr) return std::nullopt;
+    ModalWindowState state;
+    state.title = ToStd(modal->windowTitle());
+    state.applicationModal = modal->windowModality() == Qt::ApplicationModal;
+    if (auto* frame = dynamic_cast<FrameWidget*>(modal->parentWidget())) {
+      state.ownerFrame = frame->frame();
+    }
+    if (auto* box = qobject_cast<QMessageBox*>(modal)) {
+      state.kind = ModalWindowState::Kind::MessageBox;
+      state.text = ToStd(box->text());
+      state.icon = IconBits(box->icon());
+    } else if (qobject_cast<QFileDialog*>(modal) != nullptr) {
+      state.kind = ModalWindowState::Kind::FileDialog;
+    }
+    // Buttons in the order the user sees them, left to right.
+    QList<QPushButton*> buttons = modal->findChildren<QPushButton*>();
+    std::sort(buttons.begin(), buttons.end(), [&](QPushButton* a, QPushButton* b) {
+      return a->mapTo(modal, QPoint()).x() < b->mapTo(modal, QPoint()).x();
+    });
+    for (QPushButton* b : buttons) {
+      if (!b->isVisibleTo(modal)) continue;
+      state.buttons.push_back(ToStd(b->text()));
+      if (b->isDefault()) state.defaultButton = ToStd(b->text());
+    }
+    return state;
+  });
 }
 
 }  // namespace pm::inspect

@@ -7,6 +7,7 @@
 #include <optional>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/types.h"
 
@@ -42,5 +43,19 @@ std::optional<FrameWidgetState> QueryFrameWidget(Hwnd frame);
 
 // The system pointer (SPTR_*) that a frame's client shows, 0 for none (main thread).
 std::int32_t ClientPointer(Hwnd frame);
+
+// The topmost modal window: a message box, a dialog or the file dialog. The calls from here
+// on may be made on any thread; the main thread answers them.
+struct ModalWindowState {
+  enum class Kind { MessageBox, Dialog, FileDialog } kind = Kind::Dialog;
+  std::string title;
+  std::string text;                  // a message box's text
+  std::uint32_t icon = 0;            // a message box's icon as its MB_ style bits
+  std::vector<std::string> buttons;  // the push buttons' texts as shown ("&" marks mnemonics)
+  std::string defaultButton;
+  bool applicationModal = false;
+  Hwnd ownerFrame;  // the frame whose Qt window owns it, null for none
+};
+std::optional<ModalWindowState> QueryModalWindow();
 
 }  // namespace pm::inspect

@@ -2,6 +2,7 @@
 
 #include "platform/graphics.h"
 
+#include "platform/detail/modal_loop.h"
 #include "platform/detail/qt_app.h"
 #include "platform/detail/thread_state.h"
 #include "platform/detail/window_tree.h"
@@ -206,6 +207,19 @@ bool GetMsg(Hab hab, Qmsg* qmsg, Hwnd filter, Msg first, Msg last) {
     std::uint64_t scanned = 0;
     if (FindMessage(ts, qmsg, filter, first, last, true, &scanned)) return qmsg->msg != WM_QUIT;
     ts.Sleep(seen, std::nullopt, true, scanned);
+  }
+}
+
+bool detail::GetMsgUnless(Qmsg* qmsg, const std::function<bool()>& stop) {
+  ThreadState& ts = ThreadState::Current();
+  for (;;) {
+    if (stop()) return false;
+    const std::uint32_t seen = ts.WakeCount();
+    std::uint64_t scanned = 0;
+    if (FindMessage(ts, qmsg, {}, 0, 0, true, &scanned)) return true;
+    // What ends the loop often happens inside Qt's event processing of the last wait.
+    if (stop()) return false;
+    ts.Sleep(seen, std::nullopt, false, scanned);
   }
 }
 

@@ -1,5 +1,7 @@
 #include "platform/simulate.h"
 
+#include <QAbstractButton>
+#include <QApplication>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
@@ -19,20 +21,13 @@ bool OnQt(std::function<bool()> act) {
   return CallOnQtThread([act = std::move(act)] { return MResult{act() ? 1u : 0u}; }) != 0;
 }
 
-FrameWidget* WidgetOf(Hwnd frame) {
-  std::shared_ptr<Window> w = FindWindowQuiet(frame);
-  if (!w) return nullptr;
-  std::lock_guard lock(TreeMutex());
-  return w->isFrame ? w->widget : nullptr;
-}
-
 Qt::MouseButton QtButton(Button b) {
   return b == Button::One ? Qt::LeftButton : Qt::RightButton;
 }
 
 // The frame's Qt window and point (client coordinates, y upwards) in it.
 bool AtClient(Hwnd frame, PointL point, QWindow** window, QPoint* at) {
-  FrameWidget* widget = WidgetOf(frame);
+  FrameWidget* widget = FrameWidgetOf(frame);
   if (widget == nullptr || widget->windowHandle() == nullptr) return false;
   ClientWidget* client = widget->client();
   *window = widget->windowHandle();
@@ -65,7 +60,68 @@ bool MouseAt(Hwnd frame, PointL point, Button button, Action action) {
   });
 }
 
+Qt::Key QtKey(Key key) {
+  switch (key) {
+    case Key::Enter:
+      return Qt::Key_Return;
+    case Key::Escape:
+      return Qt::Key_Escape;
+    case Key::Tab:
+      return Qt::Key_Tab;
+    case Key::Space:
+      return Qt::Key_Space;
+    case Key::F1:
+      return Qt::Key_F1;
+    case Key::F3:
+      return Qt::Key_F3;
+  }
+  return Qt::Key_unknown;
+}
+
+QWindow* ModalWindow() {
+  QWidget* modal = QApplication::activeModalWidget();
+  return modal != nullptr ? modal->windowHandle() : nullptr;
+}
+
+// Clicks button 1 on widget's centre through its window.
+bool ClickWidget(QWidget* widget) {
+  QWidget* top = widget->window();
+  if (top->windowHandle() == nullptr) return false;
+  const QPoint at = widget->mapTo(top, widget->rect().center());
+  QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, at);
+  return true;
+}
+
 }  // namespace
+
+bool PressKeyInModal(Key key) {
+  return OnQt([key] {
+    QWindow* window = ModalWindow();
+    if (window == nullptr) return false;
+    QTest::keyClick(window, QtKey(key));
+    return true;
+  });
+}
+
+bool TypeInModal(std::string_view text) {
+  return OnQt([text = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))] {
+    QWindow* window = ModalWindow();
+    if (window == nullptr) return false;
+    for (QChar c : text) QTest::keyClick(window, c.toLatin1());
+    return true;
+  });
+}
+
+bool ClickButtonInModal(std::string_view text) {
+  return OnQt([want = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))] {
+    QWidget* modal = QApplication::activeModalWidget();
+    if (modal == nullptr) return false;
+    for (QAbstractButton* b : modal->findChildren<QAbstractButton*>()) {
+      if (b->isVisible() && b->text().remove(QLatin1Char('&')) == want) return ClickWidget(b);
+    }
+    return false;
+  });
+}
 
 bool MouseDown(Hwnd frame, PointL point, Button button) {
   return MouseAt(frame, point, button, Action::Down);

@@ -11,6 +11,7 @@
 
 #include "platform/detail/frame_host.h"
 #include "platform/detail/qt_app.h"
+#include "platform/detail/window_tree.h"
 #include "platform/input.h"
 #include "platform/messages.h"
 
@@ -236,6 +237,15 @@ void ApplyFrameWidget(FrameWidget* widget, const RectL& rect, bool shown, bool a
     widget->hide();
   }
   widget->applying_ = false;
+}
+
+FrameWidget* FrameWidgetOf(Hwnd hwnd) {
+  std::shared_ptr<Window> w = FindWindowQuiet(hwnd);
+  if (!w) return nullptr;
+  std::lock_guard lock(TreeMutex());
+  const Window* frame = w.get();
+  while (frame->parent != nullptr && !frame->isFrame) frame = frame->parent;
+  return frame->isFrame ? frame->widget : nullptr;
 }
 
 void SetFrameWidgetTitle(FrameWidget* widget, std::string_view title) {

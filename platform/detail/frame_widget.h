@@ -89,4 +89,7 @@ class FrameWidget : public QWidget {
   friend void ApplyFrameWidget(FrameWidget* widget, const RectL& rect, bool shown, bool activate);
 };
 
+// The Qt window of the frame that hwnd is or belongs to, null for none. Main thread.
+FrameWidget* FrameWidgetOf(Hwnd hwnd);
+
 }  // namespace pm::detail

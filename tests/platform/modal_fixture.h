@@ -1,0 +1,25 @@
+// Driving modal windows: while the main thread sits in a modal loop, a helper thread waits
+// for the modal window to show and then acts on it as the user would (the layer runs those
+// calls on the main thread, which serves them inside its modal loop).
+#pragma once
+
+#include <chrono>
+#include <optional>
+
+#include "fixture.h"
+#include "platform/inspect.h"
+
+namespace pmtest {
+
+// The topmost modal window once there is one of that kind; nothing when the limit passed.
+inline std::optional<pm::inspect::ModalWindowState> WaitForModal(
+    pm::inspect::ModalWindowState::Kind kind, std::chrono::milliseconds limit = kLimit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (std::chrono::steady_clock::now() < deadline) {
+    if (auto state = pm::inspect::QueryModalWindow(); state && state->kind == kind) return state;
+    pm::Sleep(1);
+  }
+  return std::nullopt;
+}
+
+}  // namespace pmtest
