@@ -10,6 +10,7 @@
 #include "platform/input.h"
 #include "platform/messages.h"
 #include "platform/windows.h"
+#include "resources/ids.h"
 #include "shell/message.h"
 #include "shell/report.h"
 
@@ -169,8 +170,7 @@ void OnPickUp(ScaleRecord& r, std::uint16_t id) {
 // Button 2 offers no dialog: the one it asks for is not among the program's
 // resources, so nothing is shown.
 pm::MResult ScaleDialog(pm::Hwnd hwnd) {
-  constexpr std::uint32_t kScaleDialogId = 306;
-  const pm::Hwnd dialog = pm::LoadDlg(pm::HWND_DESKTOP, hwnd, nullptr, kScaleDialogId, nullptr);
+  const pm::Hwnd dialog = pm::LoadDlg(pm::HWND_DESKTOP, hwnd, nullptr, DLG_SCALE_BUTTON2, nullptr);
   if (dialog) pm::DestroyWindow(dialog);
   return 0;
 }

@@ -17,6 +17,7 @@
 #include "platform/messages.h"
 #include "platform/simulate.h"
 #include "platform/windows.h"
+#include "resources/resources.h"
 #include "shell/report.h"
 #include "tests/display/scale_windows_fixture.h"
 #include "tests/shell/message_capture.h"
@@ -277,8 +278,10 @@ TEST_F(ScaleWindowsTest, ThePickUpBoxIsAGreenOutlineOfTheScalesSizeAndKeepsTheCo
   EXPECT_FALSE(DrawPickupBox(pm::Hps{0x7FFFFFF0}, YSCALE_ID, {50, 60}));
 }
 
-// The dialog that button 2 asks for does not exist: nothing is shown.
+// The dialog that button 2 asks for is not among the program's resources: nothing is
+// shown.
 TEST_F(ScaleWindowsTest, Button2ShowsNothing) {
+  pm::RegisterResources(ProgramResources());
   pm::GetLastError(App.habMain);
   EXPECT_EQ(pm::SendMsg(y, pm::WM_BUTTON2DOWN, 0, 0), 0u);
   EXPECT_EQ(pm::ErrorCode(pm::GetLastError(App.habMain)), pm::ERR_RESOURCE_NOT_FOUND);
