@@ -12,8 +12,8 @@
 // space. Once, before any other call here.
 void InitSaveBitmaps();
 
-// A new bitmap of the screen's size, whatever the window's size, so that it never
-// has to be made again when the client grows; null on failure.
+// A new bitmap of the screen's size (or the window's, where that is larger), so that
+// it never has to be made again when the client grows; null on failure.
 pm::Hbm CreateSaveBitmap(std::int32_t width, std::int32_t height);
 
 // Copies the client pels under the record's window into its bitmap.
