@@ -135,6 +135,8 @@ std::int32_t ReadTextFile() {
     }
     const unsigned char c = static_cast<unsigned char>(*p);
     if (c == '\n') {
+      // A line that ends after an abort was asked for is not used.
+      if (FileOpStopRequested()) return stop(0);
       if (line.count > 0) {
         if (!batch.Add(row, line.values, line.count)) return OutOfBufferSpace();
         ++row;
@@ -143,7 +145,6 @@ std::int32_t ReadTextFile() {
       scan = Scan::Token;
       ++p;
       lineStart = buffer.offset + static_cast<std::uint64_t>(p - buffer.bytes.data());
-      if (FileOpStopRequested()) return stop(0);
       continue;
     }
     if (IsTextSpace(c)) {

@@ -235,9 +235,8 @@ TEST_F(FileThreadTest, AnAbortDuringAReadStopsItKeepsWhatWasReadAndPublishesNoth
   ASSERT_TRUE(Await([&] { return file.holding.load(); }));
   EXPECT_TRUE(AbortFileOp());
   ExpectIdleAndClosed();
-  // The reader looks at the state once per line.
-  EXPECT_GE(plot->RowCount.load(), kHeadRows);
-  EXPECT_LE(plot->RowCount.load(), kHeadRows + 1);
+  // The reader looks at the state once per line, before it uses the line.
+  EXPECT_EQ(plot->RowCount.load(), kHeadRows);
   TakePublished();
   EXPECT_TRUE(published.empty());
   EXPECT_TRUE(capture.Messages().empty());
