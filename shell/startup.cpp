@@ -120,16 +120,17 @@ void StartUp() {
   App.CurrentPointer = pm::QuerySysPointer(pm::HWND_DESKTOP, pm::SPTR_ARROW, false);
 }
 
+void DispatchMainMessage(const pm::Qmsg& m) {
+  if (!m.hwnd && (m.msg == UM_READY || m.msg == UM_PICKUP)) {
+    ClientWindowProc(App.hwndClient, m.msg, m.mp1, m.mp2);
+  } else {
+    pm::DispatchMsg(App.habMain, m);
+  }
+}
+
 void RunMainLoop() {
   pm::Qmsg m;
-  while (pm::GetMsg(App.habMain, &m, {}, 0, 0)) {
-    // These two are queued without a window; the client handles them.
-    if (!m.hwnd && (m.msg == UM_READY || m.msg == UM_PICKUP)) {
-      ClientWindowProc(App.hwndClient, m.msg, m.mp1, m.mp2);
-    } else {
-      pm::DispatchMsg(App.habMain, m);
-    }
-  }
+  while (pm::GetMsg(App.habMain, &m, {}, 0, 0)) DispatchMainMessage(m);
 }
 
 void CloseDown() {

@@ -7,6 +7,8 @@
 // that cannot start ends the process with status 1.
 #pragma once
 
+#include "platform/types.h"
+
 // ShowMessage and ReportError's box as the layer's message boxes, owned by the client
 // and by the frame. A box that cannot be shown is written to stderr instead.
 void BindReporting();
@@ -17,6 +19,8 @@ void StartUp();
 
 // Takes and dispatches the main thread's messages until WM_QUIT.
 void RunMainLoop();
+// Dispatches one of them: UM_READY and UM_PICKUP, queued without a window, to the client.
+void DispatchMainMessage(const pm::Qmsg& m);
 
 // Takes the windows, the queue and the connection down. Only once the other threads
 // have ended: the drawing thread may still draw into the frame.

@@ -1,0 +1,230 @@
+// The client window procedure and its commands, without the other threads.
+#include <gtest/gtest.h>
+
+#include <cstdio>
+#include <string>
+#include <vector>
+
+#include "files/file_thread.h"
+#include "platform/controls.h"
+#include "platform/input.h"
+#include "platform/inspect.h"
+#include "platform/simulate.h"
+#include "resources/ids.h"
+#include "shell/startup.h"
+#include "tests/shell/client_fixture.h"
+
+namespace {
+
+using namespace clienttest;
+using layertest::Count;
+using layertest::gReceived;
+
+pm::MParam Command(std::uint16_t id) {
+  return pm::MpFromShorts(id, 0);
+}
+
+// A pull-down that notes every item attribute it is told to set.
+struct ItemAttribute {
+  std::uint16_t item;
+  bool disabled;
+  friend bool operator==(const ItemAttribute&, const ItemAttribute&) = default;
+};
+std::vector<ItemAttribute> gAttributes;
+
+pm::MResult MenuProc(pm::Hwnd hwnd, pm::Msg msg, pm::MParam mp1, pm::MParam mp2) {
+  if (msg != pm::MM_SETITEMATTR) return pm::DefWindowProc(hwnd, msg, mp1, mp2);
+  EXPECT_EQ(pm::HighShort(mp1), 1) << "pull-downs are searched";
+  EXPECT_EQ(pm::LowShort(mp2), pm::MIA_DISABLED) << "only the disabled bit changes";
+  gAttributes.push_back({pm::LowShort(mp1), (pm::HighShort(mp2) & pm::MIA_DISABLED) != 0});
+  return 1;
+}
+
+using ClientTest = ClientFixture;
+
+TEST_F(ClientTest, OnlyTheServicesPullDownChangesAndCutAndCopyNeedAPlottedColumn) {
+  ASSERT_TRUE(pm::RegisterClass(App.habMain, "Menu", &MenuProc, 0, 0));
+  const pm::Hwnd menu = pm::CreateWindow(App.hwndClient, "Menu", "", 0, 0, 0, 1, 1, App.hwndClient,
+                                         pm::HWND_BOTTOM, 0);
+  const pm::MParam asMp = pm::MpFromHandle(menu);
+  struct Case {
+    std::uint16_t pullDown;
+    std::int32_t enabled;
+    std::vector<ItemAttribute> set;
+  };
+  const Case cases[] = {
+      {IDM_SERVICES, 0, {{IDM_COPY, true}, {IDM_CUT, true}}},
+      {IDM_SERVICES, 1, {{IDM_COPY, false}, {IDM_CUT, false}}},
+      {IDM_FILES, 0, {}},
+      {IDM_OPTIONS, 1, {}},
+  };
+  for (const Case& c : cases) {
+    gAttributes.clear();
+    plot->EnabledCount = c.enabled;
+    EXPECT_EQ(pm::SendMsg(App.hwndClient, pm::WM_INITMENU, pm::MpFromShorts(c.pullDown, 0), asMp),
+              0u);
+    EXPECT_EQ(gAttributes, c.set) << c.pullDown << " with " << c.enabled << " plotted";
+  }
+}
+
+TEST_F(ClientTest, Button1UpWithNothingPickedOnlyPutsTheArrowBack) {
+  MakeStandIns();
+  App.CurrentPointer = pm::QuerySysPointer(pm::HWND_DESKTOP, pm::SPTR_MOVE, false);
+  EXPECT_EQ(pm::SendMsg(App.hwndClient, pm::WM_BUTTON1UP, pm::MpFromShorts(50, 60), 0), 0u);
+  EXPECT_EQ(App.CurrentPointer, pm::QuerySysPointer(pm::HWND_DESKTOP, pm::SPTR_ARROW, false));
+  EXPECT_TRUE(gReceived.empty()) << "the scales are neither hidden nor shown";
+  EXPECT_EQ(pm::SendMsg(App.hwndClient, pm::WM_MOUSEMOVE, 0, 0), 0u);
+}
+
+// With the real scales and the mouse: a press on the Y scale while the X scale is picked
+// up is not a second pick-up, and the release over the client drops the X scale there.
+TEST_F(ClientTest, ASecondPickUpIsIgnoredAndTheFirstScaleIsDropped) {
+  ASSERT_TRUE(RegisterScaleClass(App.habMain));
+  ASSERT_TRUE(pm::SetWindowPos(App.hwndFrame, {}, 0, 0, 400, 300,
+                               pm::SWP_SIZE | pm::SWP_MOVE | pm::SWP_SHOW));
+  App.hwndYScale = CreateScale(App.hwndClient, YSCALE_ID);
+  App.hwndXScale = CreateScale(App.hwndClient, XSCALE_ID);
+  ASSERT_TRUE(App.hwndXScale.load() && App.hwndYScale.load());
+  auto serve = [] {
+    pm::Qmsg m;
+    while (pm::PeekMsg(App.habMain, &m, {}, 0, 0, pm::PM_REMOVE)) DispatchMainMessage(m);
+  };
+  serve();
+  const pm::PointL onX{200, 5}, onY{5, 200}, drop{150, 120};
+  ASSERT_TRUE(pm::simulate::MouseDown(App.hwndFrame, onX));
+  ASSERT_TRUE(pm::simulate::MouseUp(App.hwndFrame, onX));  // over the scale: still picked
+  serve();
+  EXPECT_EQ(MainWindow.usPickedScale, XSCALE_ID);
+  ASSERT_TRUE(pm::simulate::MouseDown(App.hwndFrame, onY));
+  serve();
+  EXPECT_EQ(MainWindow.usPickedScale, XSCALE_ID);
+  EXPECT_EQ(pm::SendMsg(App.hwndClient, pm::WM_MOUSEMOVE, 0, 0), 1u) << "a scale is picked up";
+  ASSERT_TRUE(pm::simulate::MouseUp(App.hwndFrame, drop));
+  serve();
+  EXPECT_EQ(MainWindow.usPickedScale, kNoScalePicked);
+  pm::WindowPos x, y;
+  ASSERT_TRUE(pm::QueryWindowPos(App.hwndXScale, &x) && pm::QueryWindowPos(App.hwndYScale, &y));
+  EXPECT_EQ((pm::PointL{x.x, x.y}), (pm::PointL{0, drop.y}));
+  EXPECT_EQ((pm::PointL{y.x, y.y}), (pm::PointL{0, 0}));
+  EXPECT_TRUE(capture.Messages().empty());
+}
+
+TEST_F(ClientTest, ReadOfAMissingFileChangesNothingAndOfAFileClearsAndStartsTheRead) {
+  ASSERT_TRUE(plot->AddValue(0, 0, 1.0f) && plot->AddValue(0, 1, 2.0f));
+  App.DataFileName = "/nonexistent/DUDOZE.DAT";
+  EXPECT_EQ(pm::SendMsg(App.hwndClient, pm::WM_COMMAND, Command(IDM_READ), 0), 0u);
+  EXPECT_EQ(App.FileState.load(), FS_IDLE);
+  EXPECT_EQ(App.DataFile, nullptr);
+  EXPECT_EQ(plot->RowCount.load(), 1);
+
+  App.DataFileName = TRACELY_SAMPLE_FILE;
+  EXPECT_EQ(pm::SendMsg(App.hwndClient, pm::WM_COMMAND, Command(IDM_READ), 0), 0u);
+  EXPECT_EQ(App.FileState.load(), FS_READTEXT);
+  ASSERT_NE(App.DataFile, nullptr);
+  EXPECT_EQ(plot->RowCount.load(), 0);
+  std::fclose(App.DataFile);
+  App.DataFile = nullptr;
+  App.DataFileName = "DUDOZE.DAT";
+  EXPECT_TRUE(capture.Messages().empty());
+}
+
+TEST_F(ClientTest, NewAndPrintAreNotYetImplemented) {
+  pm::SendMsg(App.hwndClient, pm::WM_COMMAND, Command(IDM_NEW), 0);
+  pm::SendMsg(App.hwndClient, pm::WM_COMMAND, Command(IDM_PRINT), 0);
+  EXPECT_EQ(capture.Messages(),
+            (std::vector<ShownMessage>{
+                {"Not Yet Implemented", "This will open a new instance of tracely"},
+                {"Not Yet Implemented", "Look for this in release 1.6"}}));
+}
+
+TEST_F(ClientTest, OnlyTheLastOfTheWaitingScrollMessagesReachesTheScroll) {
+  MakeStandIns();
+  const pm::MParam bar = pm::MpFromShorts(pm::FID_HORZSCROLL, 0);
+  ASSERT_TRUE(pm::PostMsg(App.hwndClient, pm::WM_HSCROLL, bar,
+                          pm::MpFromShorts(40, pm::SB_SLIDERPOSITION)));
+  ASSERT_TRUE(pm::PostMsg(App.hwndClient, pm::WM_HSCROLL, bar,
+                          pm::MpFromShorts(10, pm::SB_SLIDERPOSITION)));
+  ASSERT_TRUE(
+      pm::PostMsg(App.hwndClient, pm::WM_HSCROLL, bar, pm::MpFromShorts(0, pm::SB_LINERIGHT)));
+  pm::Qmsg m;
+  ASSERT_TRUE(pm::PeekMsg(App.habMain, &m, {}, pm::WM_HSCROLL, pm::WM_HSCROLL, pm::PM_REMOVE));
+  EXPECT_EQ(pm::DispatchMsg(App.habMain, m), 1u);
+  EXPECT_FALSE(pm::PeekMsg(App.habMain, &m, {}, pm::WM_HSCROLL, pm::WM_HSCROLL, pm::PM_NOREMOVE));
+  // One line right from 0, not 10 + 1.
+  ASSERT_EQ(Count(App.hwndHScroll, pm::SBM_SETPOS), 1);
+  EXPECT_EQ(gReceived.back().mp1, 1u);
+  const auto taken = TakeForDrawing();
+  ASSERT_EQ(taken.size(), 1u);
+  EXPECT_EQ(taken[0].msg, UM_SCROLL);
+  EXPECT_EQ(taken[0].mp1, 1u);
+}
+
+TEST_F(ClientTest, APaintHidesTheScalesAndHandsItsAreaToTheDrawingThread) {
+  MakeStandIns();
+  ASSERT_TRUE(pm::SetWindowPos(App.hwndFrame, {}, 0, 0, 400, 300,
+                               pm::SWP_SIZE | pm::SWP_MOVE | pm::SWP_SHOW | pm::SWP_NOREDRAW));
+  pm::Qmsg m;
+  while (pm::PeekMsg(App.habMain, &m, {}, pm::WM_PAINT, pm::WM_PAINT, pm::PM_REMOVE))
+    pm::DispatchMsg(App.habMain, m);
+  TakeForDrawing();
+  gReceived.clear();
+  const pm::RectL area{30, 40, 130, 90};
+  ASSERT_TRUE(pm::InvalidateRect(App.hwndClient, &area, false));
+  ASSERT_TRUE(
+      pm::PeekMsg(App.habMain, &m, App.hwndClient, pm::WM_PAINT, pm::WM_PAINT, pm::PM_REMOVE));
+  pm::DispatchMsg(App.habMain, m);
+  EXPECT_FALSE(
+      pm::PeekMsg(App.habMain, &m, App.hwndClient, pm::WM_PAINT, pm::WM_PAINT, pm::PM_NOREMOVE))
+      << "the client is valid again";
+  ASSERT_EQ(gReceived.size(), 2u);
+  EXPECT_EQ(gReceived[0].msg, UM_HIDE);
+  EXPECT_EQ(gReceived[1].msg, UM_HIDE);
+  const auto taken = TakeForDrawing();
+  ASSERT_EQ(taken.size(), 1u);
+  EXPECT_EQ(taken[0].msg, UM_PAINT);
+  const auto region = pm::HandleFromMp<pm::Hrgn>(taken[0].mp1);
+  pm::RectL box;
+  EXPECT_EQ(pm::QueryRegionBox(App.hpsPaint, region, &box), pm::RegionKind::Rect);
+  EXPECT_EQ(box, area);
+  EXPECT_TRUE(pm::DestroyRegion(App.hpsPaint, region));
+}
+
+TEST_F(ClientTest, ReadyCreatesTheScalesPlacesTheFrameAndSetsTheFirstView) {
+  ASSERT_TRUE(RegisterScaleClass(App.habMain));
+  pm::WindowPos before;
+  ASSERT_TRUE(pm::QueryWindowPos(App.hwndFrame, &before));
+  EXPECT_EQ(before.cx, 0) << "no size before UM_READY";
+  pm::Qmsg m;
+  ASSERT_TRUE(pm::PostQueueMsg(App.hmqMain, UM_READY, 0, 0));
+  ASSERT_TRUE(pm::PeekMsg(App.habMain, &m, {}, UM_READY, UM_READY, pm::PM_REMOVE));
+  DispatchMainMessage(m);
+  ASSERT_TRUE(App.hwndXScale.load() && App.hwndYScale.load());
+  EXPECT_EQ(pm::QueryWindowId(App.hwndXScale), XSCALE_ID);
+  EXPECT_EQ(pm::QueryWindowId(App.hwndYScale), YSCALE_ID);
+  pm::WindowPos frame;
+  ASSERT_TRUE(pm::QueryWindowPos(App.hwndFrame, &frame));
+  EXPECT_EQ((pm::RectL{frame.x, frame.y, frame.cx, frame.cy}), (pm::RectL{0, 0, 400, 400}));
+  EXPECT_TRUE(frame.visible);
+  const auto widget = pm::inspect::QueryFrameWidget(App.hwndFrame);
+  ASSERT_TRUE(widget);
+  EXPECT_TRUE(widget->shown);
+  EXPECT_EQ(widget->geometry.xLeft, 0);
+  EXPECT_EQ(widget->geometry.yBottom, 0) << "the lower-left corner of the screen";
+  EXPECT_EQ(App.hwndHScroll.load(), pm::WindowFromId(App.hwndFrame, pm::FID_HORZSCROLL));
+  // The size first, then the first view: 0 to 1 both ways at magnification 1.
+  pm::RectL client;
+  ASSERT_TRUE(pm::QueryWindowRect(App.hwndClient, &client));
+  const auto taken = TakeForDrawing();
+  ASSERT_EQ(taken.size(), 2u);
+  EXPECT_EQ(taken[0].msg, UM_SIZE);
+  EXPECT_EQ(taken[0].mp2, pm::MpFromShorts(static_cast<std::uint16_t>(client.xRight),
+                                           static_cast<std::uint16_t>(client.yTop)));
+  EXPECT_EQ(taken[1].msg, UM_SCALE);
+  const AxisLimits& first = taken[1].limits;
+  EXPECT_EQ(
+      (std::vector<float>{first.MinX, first.MinY, first.MaxX, first.MaxY, first.MagX, first.MagY}),
+      (std::vector<float>{0, 0, 1, 1, 1, 1}));
+  EXPECT_TRUE(capture.Messages().empty());
+}
+
+}  // namespace

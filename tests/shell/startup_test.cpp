@@ -1,0 +1,205 @@
+// The real start-up, main loop, Quit and close-down in-process, the message boxes that
+// start-up binds, and a stress test of the three threads at once.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <cstdio>
+#include <filesystem>
+#include <optional>
+#include <random>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "files/file_thread.h"
+#include "platform/controls.h"
+#include "platform/dialogs.h"
+#include "platform/input.h"
+#include "platform/inspect.h"
+#include "platform/simulate.h"
+#include "shell/report.h"
+#include "store/plot_manager.h"
+#include "tests/shell/tracely_fixture.h"
+
+namespace {
+
+using namespace tracelytest;
+
+constexpr std::uint32_t kBlack = 0x000000;
+constexpr std::uint32_t kWhite = 0xFFFFFF;
+constexpr std::uint32_t kGreen = 0x00FF00;
+
+using TracelyTest = TracelyFixture;
+
+TEST_F(TracelyTest, StartsWithTheFirstViewAndQuitEndsBothThreadsAndTheLoop) {
+  EXPECT_EQ(pm::QueryWindowText(App.hwndFrame), "Tracely");
+  EXPECT_TRUE(App.pPlot && App.hpsPaint && App.hevFiles.load());
+  EXPECT_EQ(App.CurrentPointer, pm::QuerySysPointer(pm::HWND_DESKTOP, pm::SPTR_ARROW, false));
+  pm::WindowPos frame;
+  ASSERT_TRUE(pm::QueryWindowPos(App.hwndFrame, &frame));
+  EXPECT_EQ((pm::RectL{frame.x, frame.y, frame.cx, frame.cy}), (pm::RectL{0, 0, 400, 400}));
+  pm::RectL client;
+  ASSERT_TRUE(pm::QueryWindowRect(App.hwndClient, &client));
+  // Drawn by the drawing thread: black, the X axis 10 pels up, the Y axis 10 pels in, and
+  // the end labels in green.
+  const std::int32_t w = client.xRight, h = client.yTop;
+  auto firstViewShown = [&] {
+    int green = 0;
+    for (std::int32_t x = 20; x < 40; ++x)
+      for (std::int32_t y = 0; y < 10; ++y) green += Pixel({x, y}) == kGreen;
+    return Pixel({w / 2, h / 2}) == kBlack && Pixel({w / 2, 10}) == kWhite &&
+           Pixel({10, h / 2}) == kWhite && green > 0;
+  };
+  EXPECT_TRUE(ServeMainUntil(firstViewShown));
+  QuitAndRunTheLoop();
+  EXPECT_TRUE(capture.Messages().empty()) << capture.Messages()[0].caption;
+}
+
+// What a user sees of the next box, from a thread of its own (the main thread is inside
+// the box's modal loop meanwhile), before pressing button.
+std::optional<pm::inspect::ModalWindowState> PressInNextBox(const char* button) {
+  const auto deadline = std::chrono::steady_clock::now() + kLimit;
+  std::optional<pm::inspect::ModalWindowState> box;
+  while (!(box = pm::inspect::QueryModalWindow()) && std::chrono::steady_clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  if (box) pm::simulate::ClickButtonInModal(button);
+  return box;
+}
+
+// ShowMessage from another thread is a box owned by the client's frame with OK alone;
+// ReportError's is a movable critical box with Cancel, and it asks the loop to end.
+TEST_F(TracelyTest, BoxesAreTheLayersMessageBoxes) {
+  BindReporting();
+  std::atomic<std::uint32_t> answer{0};
+  std::optional<pm::inspect::ModalWindowState> box;
+  std::thread user([&] { box = PressInNextBox("OK"); });
+  std::thread asker([&] { answer = ShowMessage("UM_PAINT", "No region handle"); });
+  EXPECT_TRUE(ServeMainUntil([&] { return answer.load() != 0; }));
+  asker.join();
+  user.join();
+  EXPECT_EQ(answer.load(), pm::MBID_OK);
+  ASSERT_TRUE(box);
+  EXPECT_EQ(box->kind, pm::inspect::ModalWindowState::Kind::MessageBox);
+  EXPECT_EQ(box->title, "UM_PAINT");
+  EXPECT_EQ(box->text, "No region handle");
+  EXPECT_EQ(box->buttons, std::vector<std::string>{"OK"});
+  EXPECT_EQ(box->icon, 0u);
+  EXPECT_EQ(box->ownerFrame, App.hwndFrame);
+
+  pm::DestroyWindow(pm::Hwnd{0xFFFFFF});  // leaves an error on the main connection
+  std::atomic<bool> reported{false};
+  std::thread critical([&] { box = PressInNextBox("Cancel"); });
+  std::thread reporter([&] {
+    ReportError();
+    reported = true;
+  });
+  EXPECT_TRUE(ServeMainUntil([&] { return reported.load(); }));
+  reporter.join();
+  critical.join();
+  ASSERT_TRUE(box);
+  EXPECT_EQ(box->title, "Error Msg");
+  EXPECT_FALSE(box->text.empty());
+  EXPECT_EQ(box->icon, pm::MB_CUACRITICAL);
+  EXPECT_EQ(box->buttons, std::vector<std::string>{"Cancel"});
+  EXPECT_EQ(box->ownerFrame, App.hwndFrame);
+  SetMessageHandler(nullptr);
+  SetErrorBoxHandler(nullptr);
+  RunMainLoop();  // ends at the WM_QUIT that ReportError posted
+  EXPECT_FALSE(MainWindow.workersEnded);
+  QuitAndRunTheLoop();
+}
+
+// A text file of rows "x  x/2  -x  x*x/1000" for x = 0 .. rows - 1.
+std::string WriteData(int rows) {
+  const auto path = std::filesystem::temp_directory_path() /
+                    ("tracely_stress_" + std::to_string(::getpid()) + ".dat");
+  std::FILE* f = std::fopen(path.c_str(), "w");
+  for (int x = 0; x < rows; ++x)
+    std::fprintf(f, "%d %g %d %g\n", x, x / 2.0, -x, x * double(x) / 1000.0);
+  std::fclose(f);
+  return path.string();
+}
+
+// Reading, drawing, scrolling and aborting at once: another thread posts Read (which
+// aborts the read before it), scroll messages, repaints and the scale commands to the
+// running program while its real main loop serves them, then waits for a last complete
+// read and quits. The data and the view are then those of one whole read.
+TEST_F(TracelyTest, ReadingDrawingScrollingAndAbortingAtOnce) {
+  constexpr int kRows = 50000;
+  const std::string data = WriteData(kRows);
+  App.DataFileName = data;
+  for (int column = 1; column <= 3; ++column) App.pPlot->EnableColumn(column);
+
+  std::atomic<bool> driven{false};
+  std::thread driver([&] {
+    const pm::Hab hab = pm::Initialize(0);
+    std::mt19937 random(7);
+    auto post = [](pm::Msg msg, pm::MParam mp1, pm::MParam mp2) {
+      while (!pm::PostMsg(App.hwndClient, msg, mp1, mp2)) std::this_thread::yield();
+    };
+    const pm::MParam bar = pm::MpFromShorts(pm::FID_HORZSCROLL, 0);
+    for (int i = 0; i < 1000; ++i) {
+      const auto position = static_cast<std::uint16_t>(random() % 51);
+      switch (random() % 8) {
+        case 0:
+          post(pm::WM_COMMAND, Command(IDM_READ), 0);
+          break;
+        case 1:
+          post(pm::WM_HSCROLL, bar, pm::MpFromShorts(0, pm::SB_LINERIGHT));
+          break;
+        case 2:
+          post(pm::WM_HSCROLL, bar, pm::MpFromShorts(position, pm::SB_SLIDERTRACK));
+          post(pm::WM_HSCROLL, bar, pm::MpFromShorts(position, pm::SB_SLIDERPOSITION));
+          break;
+        case 3:
+          post(pm::WM_HSCROLL, bar, pm::MpFromShorts(0, pm::SB_PAGELEFT));
+          break;
+        case 4:
+          post(pm::WM_COMMAND, Command(IDM_REPAINT), 0);
+          break;
+        case 5:
+          post(pm::WM_COMMAND, Command(IDM_HIDE_SCALES), 0);
+          post(pm::WM_COMMAND, Command(IDM_SHOW_SCALES), 0);
+          post(pm::WM_COMMAND, Command(IDM_REPAINT_SCALES), 0);
+          break;
+        case 6:  // as the scroll bar's thumb would, straight to the drawing thread
+          PostToDrawing(UM_SCROLL, position, 0);
+          break;
+        default:
+          std::this_thread::sleep_for(std::chrono::microseconds(random() % 2000));
+          break;
+      }
+    }
+    // Once the marker has been handled, so has everything posted before it; a read sent
+    // then has cleared the data before the send returns.
+    post(pm::WM_COMMAND, Command(IDM_NEW), 0);
+    const auto deadline = std::chrono::steady_clock::now() + kLimit;
+    while (std::chrono::steady_clock::now() < deadline && capture.Messages().empty())
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    pm::SendMsg(App.hwndClient, pm::WM_COMMAND, Command(IDM_READ), 0);
+    while (std::chrono::steady_clock::now() < deadline &&
+           !(App.pPlot->RowCount.load() == kRows && App.FileState.load() == FS_IDLE))
+      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    driven = true;
+    post(pm::WM_COMMAND, Command(IDM_QUIT), 0);
+    pm::Terminate(hab);
+  });
+  RunMainLoop();
+  driver.join();
+  std::filesystem::remove(data);
+  EXPECT_TRUE(driven.load());
+  EXPECT_TRUE(MainWindow.workersEnded);
+  EXPECT_EQ(App.pPlot->RowCount.load(), kRows);
+  EXPECT_EQ(App.pPlot->ColumnCount.load(), 4);
+  AxisLimits range;
+  App.pPlot->GetRange(range);
+  EXPECT_EQ(range.MinX, 0.0f);
+  EXPECT_EQ(range.MaxX, float(kRows - 1));
+  EXPECT_EQ(range.MinY, float(-(kRows - 1)));
+  EXPECT_EQ(range.MaxY, float((kRows - 1) * double(kRows - 1) / 1000.0));
+  EXPECT_EQ(capture.Messages(),
+            (std::vector<ShownMessage>{
+                {"Not Yet Implemented", "This will open a new instance of tracely"}}));
+}
+
+}  // namespace

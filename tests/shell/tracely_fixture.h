@@ -1,0 +1,90 @@
+// The whole program in-process on the offscreen platform: the real start-up with the
+// test's thread as the main thread, served until the drawing thread's UM_READY has made
+// the scales and the first view; afterwards Quit, the real main loop and close-down, and
+// the state put back so that another start-up can follow in the same process.
+#pragma once
+
+#include <gtest/gtest.h>
+
+#include <chrono>
+#include <functional>
+
+#include "display/scale_windows.h"
+#include "display/view_transform.h"
+#include "platform/control.h"
+#include "platform/graphics.h"
+#include "platform/inspect.h"
+#include "platform/messages.h"
+#include "platform/windows.h"
+#include "resources/ids.h"
+#include "shell/app_state.h"
+#include "shell/main_window.h"
+#include "shell/startup.h"
+#include "tests/shell/message_capture.h"
+
+namespace tracelytest {
+
+inline constexpr auto kLimit = std::chrono::seconds(30);
+
+// Serves the main thread as its loop does until done() holds; false when the limit passed.
+inline bool ServeMainUntil(const std::function<bool()>& done) {
+  const auto deadline = std::chrono::steady_clock::now() + kLimit;
+  pm::Qmsg m;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    if (pm::PeekMsg(App.habMain, &m, {}, 0, 0, pm::PM_REMOVE)) {
+      DispatchMainMessage(m);
+    } else {
+      pm::Sleep(1);
+    }
+  }
+  return true;
+}
+
+inline pm::MParam Command(std::uint16_t id) {
+  return pm::MpFromShorts(id, 0);
+}
+
+struct TracelyFixture : ::testing::Test {
+  MessageCapture capture;  // no box waits for a user here
+
+  void SetUp() override {
+    StartUp();
+    ASSERT_TRUE(App.hwndFrame && App.tidDraw && App.tidFile);
+    ASSERT_TRUE(ServeMainUntil([] { return App.hwndXScale.load() && App.hwndYScale.load(); }));
+  }
+  void TearDown() override {
+    if (!MainWindow.workersEnded) QuitAndRunTheLoop();
+    CloseDown();
+    pm::CloseEventSem(App.hevFiles.load());
+    App.hevFiles = pm::Hev{};
+    App.habMain = {};
+    App.hmqMain = {};
+    App.hwndFrame = App.hwndClient = {};
+    App.hwndXScale = pm::Hwnd{};
+    App.hwndYScale = pm::Hwnd{};
+    App.hwndHScroll = pm::Hwnd{};
+    App.hpsClient = App.hpsPaint = {};
+    App.tidDraw = App.tidFile = {};
+    App.FileState = FS_IDLE;
+    App.DataFileName = "DUDOZE.DAT";
+    App.ClientWidth = App.ClientHeight = 0;
+    ScaleTable = {};
+    ScaleCount = 0;
+    View = ViewTransform{};
+    Scroll.ScrollPos = 0;
+  }
+
+  // Quit as the menu gives it, then the program's own loop until it ends.
+  static void QuitAndRunTheLoop() {
+    ASSERT_TRUE(pm::PostMsg(App.hwndClient, pm::WM_COMMAND, Command(IDM_QUIT), 0));
+    RunMainLoop();
+    EXPECT_TRUE(MainWindow.workersEnded);
+  }
+
+  static std::uint32_t Pixel(pm::PointL p) {
+    return pm::inspect::SurfacePixel(App.hwndClient, p).value_or(0xDEADBEEF);
+  }
+};
+
+}  // namespace tracelytest
