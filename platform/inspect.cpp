@@ -4,6 +4,8 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QImage>
+#include <QLabel>
+#include <QLineEdit>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPushButton>
@@ -12,9 +14,11 @@
 #include <algorithm>
 #include <functional>
 
+#include "platform/detail/control_window.h"
 #include "platform/detail/frame_widget.h"
 #include "platform/detail/presentation_space.h"
 #include "platform/detail/qt_app.h"
+#include "platform/detail/qt_text.h"
 #include "platform/dialogs.h"
 
 namespace pm::inspect {
@@ -26,10 +30,6 @@ namespace {
 std::optional<std::uint32_t> PelAt(const Canvas& c, std::int64_t x, std::int64_t y) {
   if (x < 0 || y < 0 || x >= c.width || y >= c.height) return std::nullopt;
   return c.Row(static_cast<std::int32_t>(y))[x] & 0xFFFFFF;
-}
-
-std::string ToStd(const QString& s) {
-  return s.toStdString();
 }
 
 // Runs ask on the Qt thread, where the widgets are, and answers what it found.
@@ -121,7 +121,7 @@ bool SaveSurfaceImage(Hwnd frame, std::string_view path) {
                   QImage::Format_RGB32)
                .copy();
   }
-  return copy.save(QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size())), "PNG");
+  return copy.save(ToQt(path), "PNG");
 }
 
 bool CloseFrameWidget(Hwnd frame) {
@@ -160,14 +160,14 @@ std::optional<ModalWindowState> QueryModalWindow() {
     QWidget* modal = QApplication::activeModalWidget();
     if (modal == nullptr) return std::nullopt;
     ModalWindowState state;
-    state.title = ToStd(modal->windowTitle());
+    state.title = FromQt(modal->windowTitle());
     state.applicationModal = modal->windowModality() == Qt::ApplicationModal;
     if (auto* frame = dynamic_cast<FrameWidget*>(modal->parentWidget())) {
       state.ownerFrame = frame->frame();
     }
     if (auto* box = qobject_cast<QMessageBox*>(modal)) {
       state.kind = ModalWindowState::Kind::MessageBox;
-      state.text = ToStd(box->text());
+      state.text = FromQt(box->text());
       state.icon = IconBits(box->icon());
     } else if (qobject_cast<QFileDialog*>(modal) != nullptr) {
       state.kind = ModalWindowState::Kind::FileDialog;
@@ -179,8 +179,47 @@ std::optional<ModalWindowState> QueryModalWindow() {
     });
     for (QPushButton* b : buttons) {
       if (!b->isVisibleTo(modal)) continue;
-      state.buttons.push_back(ToStd(b->text()));
-      if (b->isDefault()) state.defaultButton = ToStd(b->text());
+      state.buttons.push_back(FromQt(b->text()));
+      if (b->isDefault()) state.defaultButton = FromQt(b->text());
+    }
+    return state;
+  });
+}
+
+std::optional<DialogState> QueryDialog(Hwnd dialog) {
+  return AskQt<DialogState>([dialog]() -> std::optional<DialogState> {
+    const DesktopPart* part = PartOf<DesktopPart>(dialog);
+    const QWidget* widget = part != nullptr ? part->Widget() : nullptr;
+    if (widget == nullptr) return std::nullopt;
+    const QFontMetrics metrics(widget->font());
+    const QRect g = widget->geometry();
+    const std::int32_t screenHeight = ScreenSize().cy;
+    return DialogState{
+        widget->isVisible(),
+        FromQt(widget->windowTitle()),
+        {g.x(), screenHeight - (g.y() + g.height()), g.x() + g.width(), screenHeight - g.y()},
+        {metrics.averageCharWidth(), metrics.height()}};
+  });
+}
+
+std::optional<DialogItemState> QueryDialogItem(Hwnd dialog, std::uint16_t id) {
+  return AskQt<DialogItemState>([dialog, id]() -> std::optional<DialogItemState> {
+    const DesktopPart* part = PartOf<DesktopPart>(WindowFromId(dialog, id));
+    const QWidget* widget = part != nullptr ? part->Widget() : nullptr;
+    if (widget == nullptr) return std::nullopt;
+    DialogItemState state;
+    const QRect g = widget->geometry();
+    const int height = widget->parentWidget()->height();
+    state.rect = {g.x(), height - (g.y() + g.height()), g.x() + g.width(), height - g.y()};
+    if (auto* label = qobject_cast<const QLabel*>(widget)) state.text = FromQt(label->text());
+    if (auto* button = qobject_cast<const QAbstractButton*>(widget)) {
+      state.text = FromQt(button->text());
+      state.checked = button->isChecked();
+    }
+    if (auto* push = qobject_cast<const QPushButton*>(widget)) state.isDefault = push->isDefault();
+    if (auto* field = qobject_cast<const QLineEdit*>(widget)) {
+      state.text = FromQt(field->text());
+      state.maxLength = field->maxLength();
     }
     return state;
   });

@@ -58,4 +58,21 @@ struct ModalWindowState {
 };
 std::optional<ModalWindowState> QueryModalWindow();
 
+// A dialog of LoadDlg and one of its items.
+struct DialogState {
+  bool shown = false;
+  std::string title;
+  RectL rect;      // its client area on the screen, y upwards from the screen's bottom
+  SizeL charSize;  // the dialog font's average character width and its height
+};
+std::optional<DialogState> QueryDialog(Hwnd dialog);
+struct DialogItemState {
+  RectL rect;        // in the dialog's client area, y upwards from its bottom
+  std::string text;  // as shown ("&" marks mnemonics)
+  bool checked = false;
+  bool isDefault = false;
+  std::int32_t maxLength = 0;  // an entry field's
+};
+std::optional<DialogItemState> QueryDialogItem(Hwnd dialog, std::uint16_t id);
+
 }  // namespace pm::inspect

@@ -8,6 +8,7 @@
 
 #include "platform/detail/frame_widget.h"
 #include "platform/detail/qt_app.h"
+#include "platform/detail/qt_text.h"
 #include "platform/detail/window_tree.h"
 
 namespace pm::simulate {
@@ -78,9 +79,15 @@ Qt::Key QtKey(Key key) {
   return Qt::Key_unknown;
 }
 
+// The topmost modal window, once it is active: what the user types goes there only then.
 QWindow* ModalWindow() {
   QWidget* modal = QApplication::activeModalWidget();
-  return modal != nullptr ? modal->windowHandle() : nullptr;
+  if (modal == nullptr || modal->windowHandle() == nullptr) return nullptr;
+  if (!modal->isActiveWindow()) {
+    modal->activateWindow();
+    if (!QTest::qWaitForWindowActive(modal)) return nullptr;
+  }
+  return modal->windowHandle();
 }
 
 // Clicks button 1 on widget's centre through its window.
@@ -104,7 +111,7 @@ bool PressKeyInModal(Key key) {
 }
 
 bool TypeInModal(std::string_view text) {
-  return OnQt([text = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))] {
+  return OnQt([text = ToQt(text)] {
     QWindow* window = ModalWindow();
     if (window == nullptr) return false;
     for (QChar c : text) QTest::keyClick(window, c.toLatin1());
@@ -113,7 +120,7 @@ bool TypeInModal(std::string_view text) {
 }
 
 bool ClickButtonInModal(std::string_view text) {
-  return OnQt([want = QString::fromUtf8(text.data(), static_cast<qsizetype>(text.size()))] {
+  return OnQt([want = ToQt(text)] {
     QWidget* modal = QApplication::activeModalWidget();
     if (modal == nullptr) return false;
     for (QAbstractButton* b : modal->findChildren<QAbstractButton*>()) {

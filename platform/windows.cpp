@@ -294,6 +294,7 @@ bool DestroyWindow(Hwnd hwnd) {
     if (d->alive.load()) SendMsg(d->handle(), WM_DESTROY, 0, 0);
   }
   std::vector<FrameWidget*> widgets;
+  std::vector<std::unique_ptr<DesktopPart>> parts;
   Hwnd parent;
   RectL uncovered;
   {
@@ -312,6 +313,7 @@ bool DestroyWindow(Hwnd hwnd) {
     for (const auto& d : doomed) {
       Forget(*d);
       if (d->widget != nullptr) widgets.push_back(std::exchange(d->widget, nullptr));
+      if (d->part) parts.push_back(std::move(d->part));
     }
     if (w->surface) {
       std::lock_guard guard(w->surface->guard);
@@ -323,6 +325,7 @@ bool DestroyWindow(Hwnd hwnd) {
   }
   // Messages still posted to them are dropped when their threads come to take them.
   for (const auto& d : doomed) Windows().Remove(d->id);
+  parts.clear();  // before the frames' Qt windows, which hold some of their Qt objects
   for (FrameWidget* widget : widgets) DeleteFrameWidget(widget);
   if (parent) InvalidateRect(parent, &uncovered, true);
   return true;
@@ -431,7 +434,7 @@ Hwnd WindowFromId(Hwnd parent, std::uint16_t id) {
 bool SetWindowText(Hwnd hwnd, std::string_view text) {
   std::shared_ptr<Window> w = FindWindow(hwnd);
   if (!w) return false;
-  if (w->isFrame && !w->owner->IsCurrent()) {
+  if ((w->isFrame || w->hasPart) && !w->owner->IsCurrent()) {
     const std::string copy(text);
     return CallOnThread(*w->owner, [=] { return static_cast<MResult>(SetWindowText(hwnd, copy)); });
   }
@@ -442,6 +445,7 @@ bool SetWindowText(Hwnd hwnd, std::string_view text) {
     widget = w->widget;
   }
   if (widget != nullptr) SetFrameWidgetTitle(widget, text);
+  if (w->hasPart && w->part) w->part->ShowText(text);
   return true;
 }
 

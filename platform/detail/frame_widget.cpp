@@ -1,7 +1,9 @@
 #include "platform/detail/frame_widget.h"
 
+#include <QAbstractButton>
 #include <QCloseEvent>
 #include <QGuiApplication>
+#include <QLineEdit>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
@@ -9,9 +11,13 @@
 #include <algorithm>
 #include <vector>
 
+#include "platform/controls.h"
+#include "platform/detail/control_window.h"
 #include "platform/detail/frame_host.h"
 #include "platform/detail/qt_app.h"
+#include "platform/detail/qt_text.h"
 #include "platform/detail/window_tree.h"
+#include "platform/dialogs.h"
 #include "platform/input.h"
 #include "platform/messages.h"
 
@@ -214,7 +220,7 @@ void FrameWidget::ReportGeometry() {
 
 FrameWidget* MakeFrameWidget(Hwnd frame, std::shared_ptr<Surface> surface, std::string_view title) {
   auto* widget = new FrameWidget(frame, std::move(surface));
-  widget->setWindowTitle(QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())));
+  widget->setWindowTitle(ToQt(title));
   return widget;
 }
 
@@ -248,8 +254,32 @@ FrameWidget* FrameWidgetOf(Hwnd hwnd) {
   return frame->isFrame ? frame->widget : nullptr;
 }
 
+DialogWidget::DialogWidget(QWidget* owner) : QDialog(owner) {
+  setAttribute(Qt::WA_QuitOnClose, false);
+}
+
+void DialogWidget::reject() {
+  PostMsg(dialog_, WM_COMMAND, MpFromShorts(DID_CANCEL, 0), MpFromShorts(CMDSRC_OTHER, 0));
+}
+
+void DialogWidget::closeEvent(QCloseEvent* e) {
+  e->ignore();
+  PostMsg(dialog_, WM_CLOSE, 0, 0);
+}
+
+void ConnectPushButton(QAbstractButton* button, Hwnd dialog, std::uint16_t id) {
+  QObject::connect(button, &QAbstractButton::clicked, button, [dialog, id] {
+    PostMsg(dialog, WM_COMMAND, MpFromShorts(id, 0), MpFromShorts(CMDSRC_PUSHBUTTON, 0));
+  });
+}
+
+void ConnectEntryField(QLineEdit* field, Hwnd item) {
+  QObject::connect(field, &QLineEdit::textEdited, field,
+                   [item](const QString& text) { TextFromUser(item, text.toStdString()); });
+}
+
 void SetFrameWidgetTitle(FrameWidget* widget, std::string_view title) {
-  widget->setWindowTitle(QString::fromUtf8(title.data(), static_cast<qsizetype>(title.size())));
+  widget->setWindowTitle(ToQt(title));
 }
 
 }  // namespace pm::detail

@@ -14,6 +14,7 @@
 // here too, in the order Qt delivers it; nothing outside this edge sees a Qt event.
 #pragma once
 
+#include <QDialog>
 #include <QTimer>
 #include <QWidget>
 #include <atomic>
@@ -23,6 +24,9 @@
 
 #include "platform/detail/surface.h"
 #include "platform/types.h"
+
+class QAbstractButton;
+class QLineEdit;
 
 namespace pm::detail {
 
@@ -91,5 +95,25 @@ class FrameWidget : public QWidget {
 
 // The Qt window of the frame that hwnd is or belongs to, null for none. Main thread.
 FrameWidget* FrameWidgetOf(Hwnd hwnd);
+
+// A dialog's Qt window. Escape posts WM_COMMAND with DID_CANCEL to the dialog window, the
+// close button WM_CLOSE; only the dialog's procedure (DismissDlg) hides it.
+class DialogWidget : public QDialog {
+ public:
+  explicit DialogWidget(QWidget* owner);
+  void Bind(Hwnd dialog) { dialog_ = dialog; }
+  void reject() override;
+
+ protected:
+  void closeEvent(QCloseEvent* e) override;
+
+ private:
+  Hwnd dialog_;
+};
+
+// A push button posts WM_COMMAND with its id to its dialog when clicked.
+void ConnectPushButton(QAbstractButton* button, Hwnd dialog, std::uint16_t id);
+// What the user types into an entry field becomes the text of its window.
+void ConnectEntryField(QLineEdit* field, Hwnd item);
 
 }  // namespace pm::detail
