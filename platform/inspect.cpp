@@ -13,6 +13,7 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QTextBrowser>
 #include <QWindow>
 #include <algorithm>
 #include <functional>
@@ -259,6 +260,18 @@ std::optional<DialogItemState> QueryDialogItem(Hwnd dialog, std::uint16_t id) {
       state.maxLength = field->maxLength();
     }
     return state;
+  });
+}
+
+std::optional<HelpWindowState> QueryHelpWindow(Hwnd help) {
+  return AskQt<HelpWindowState>([help]() -> std::optional<HelpWindowState> {
+    const DesktopPart* part = PartOf<DesktopPart>(help);
+    const auto* browser =
+        part != nullptr ? qobject_cast<const QTextBrowser*>(part->Widget()) : nullptr;
+    if (browser == nullptr) return std::nullopt;
+    return HelpWindowState{browser->isVisible(), FromQt(browser->windowTitle()),
+                           FromQt(browser->toPlainText()),
+                           FromQt(browser->textCursor().selectedText())};
   });
 }
 

@@ -98,4 +98,13 @@ struct DialogItemState {
 };
 std::optional<DialogItemState> QueryDialogItem(Hwnd dialog, std::uint16_t id);
 
+// The help window of a help instance.
+struct HelpWindowState {
+  bool shown = false;
+  std::string title;
+  std::string text;      // the panel shown, as plain text
+  std::string selected;  // the text selected in it
+};
+std::optional<HelpWindowState> QueryHelpWindow(Hwnd help);
+
 }  // namespace pm::inspect

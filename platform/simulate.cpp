@@ -229,6 +229,16 @@ bool PressKeyInPullDown(Key key) {
   });
 }
 
+bool SelectAllInHelpWindow(Hwnd help) {
+  return OnQt([help] {
+    const auto* part = PartOf<DesktopPart>(help);
+    QWidget* window = part != nullptr ? part->Widget() : nullptr;
+    if (window == nullptr || window->windowHandle() == nullptr) return false;
+    QTest::keyClick(window->windowHandle(), Qt::Key_A, Qt::ControlModifier);
+    return true;
+  });
+}
+
 bool ClickScrollBar(Hwnd frame, ScrollPart part) {
   return OnQt([=] {
     ScrollBarWidget* bar = ScrollBarOf(frame);

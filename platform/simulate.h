@@ -41,6 +41,10 @@ bool PointAtPullDownItem(Hwnd frame, std::uint16_t id);
 bool ClickPullDownItem(Hwnd frame, std::uint16_t id);
 bool PressKeyInPullDown(Key key);
 
+// Ctrl+A in a help instance's help window, which selects all of its text unless a modal
+// window keeps the help window from the user.
+bool SelectAllInHelpWindow(Hwnd help);
+
 // A frame's horizontal scroll bar: a click on one of its arrows or on the trough beside the
 // thumb; a drag of the thumb through the pels that show the given positions, released at
 // the last one.

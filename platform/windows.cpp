@@ -35,6 +35,7 @@ bool HasSyncOrSizeRedraw(const Window& w, std::uint32_t style) {
 
 // A frame's close goes to its client, whose default handling ends the loop; so do the
 // notifications of its controls (commands, scrolling, menus) that reach the frame itself.
+// Help for its items goes to its help instance.
 MResult FrameProc(Hwnd hwnd, Msg msg, MParam mp1, MParam mp2) {
   switch (msg) {
     case WM_CLOSE:
@@ -49,6 +50,9 @@ MResult FrameProc(Hwnd hwnd, Msg msg, MParam mp1, MParam mp2) {
       if (client) return SendMsg(client, msg, mp1, mp2);
       break;
     }
+    case WM_HELP:
+      FrameHelp(hwnd, LowShort(mp1));
+      return 0;
     default:
       break;
   }

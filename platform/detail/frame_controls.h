@@ -11,4 +11,8 @@ namespace pm::detail {
 // for is missing or cannot be used.
 bool BuildFrameControls(Window& frame);
 
+// WM_HELP that reached a frame (F1 over a menu item, id): the frame's help instance, if it
+// has one, shows the item's panel (help.h).
+void FrameHelp(Hwnd frame, std::uint16_t id);
+
 }  // namespace pm::detail
