@@ -72,8 +72,10 @@ void OnScroll(DrawingState& state, LayerPresentation& ps, std::uint16_t position
       pm::RegionKind::Error)
     ShowMessage("UM_SCROLL", "scroll error");
   DrawArea(ps, state.scrollBox);
-  ShowScales();
+  // The scales take the new limits before they show themselves: a scale paints no
+  // background, so labels shown with the old limits would stay under the new ones.
   ForwardScale(forScales);
+  ShowScales();
   RepaintScales();
   if (uncovered && !pm::DestroyRegion(App.hpsClient, uncovered))
     ShowMessage("Scroll", "destroy region");

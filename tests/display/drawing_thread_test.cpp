@@ -2,6 +2,7 @@
 
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <memory>
 #include <vector>
 
@@ -101,17 +102,19 @@ TEST_F(DrawingThreadTest, AScaleForwardsTheVisibleSpanAndAScrollMovesTheViewByWh
   EXPECT_EQ(Count(App.hwndHScroll, 0x01A0), 1);  // the thumb back at 0
   gReceived.clear();
   PostToDrawing(UM_SCROLL, 5, 0);
-  ASSERT_TRUE(Served(UM_SCALE, 1));
+  ASSERT_TRUE(Served(UM_SHOW, 1));
   std::vector<std::pair<pm::Hwnd, pm::Msg>> sends;
   for (const Received& r : gReceived)
     if (r.msg != UM_SIZE) sends.emplace_back(r.hwnd, r.msg);  // posted by the UM_SIZE before
   EXPECT_EQ(
       sends,
       (std::vector<std::pair<pm::Hwnd, pm::Msg>>{
-          {y, UM_HIDE}, {x, UM_HIDE}, {x, UM_SHOW}, {y, UM_SHOW}, {x, UM_SCALE}, {y, UM_SCALE}}));
-  EXPECT_EQ(gReceived.back().limits.MinX, 10.0f);
-  EXPECT_EQ(gReceived.back().limits.MaxX, 60.0f);
-  EXPECT_EQ(gReceived.back().limits.MaxY, 100.0f);
+          {y, UM_HIDE}, {x, UM_HIDE}, {x, UM_SCALE}, {y, UM_SCALE}, {x, UM_SHOW}, {y, UM_SHOW}}));
+  const Received& scale = *std::find_if(gReceived.rbegin(), gReceived.rend(),
+                                        [](const Received& r) { return r.msg == UM_SCALE; });
+  EXPECT_EQ(scale.limits.MinX, 10.0f);
+  EXPECT_EQ(scale.limits.MaxX, 60.0f);
+  EXPECT_EQ(scale.limits.MaxY, 100.0f);
   Quit();
   EXPECT_EQ(View.XOrigin, 10.0f);
   EXPECT_EQ(View.DrawnScrollPos, 5);
