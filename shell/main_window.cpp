@@ -67,9 +67,23 @@ pm::MResult OnMouseMove() {
   return MainWindow.usPickedScale != kNoScalePicked ? 1 : 0;
 }
 
-// Drops the picked-up scale where button 1 went up.
+void OnPickUp(pm::MParam mp1) {
+  if (MainWindow.usPickedScale != kNoScalePicked) return;
+  MainWindow.usPickedScale = pm::LowShort(mp1);
+  pm::WindowPos pos;
+  pm::QueryWindowPos(App.hwndClient, &pos);
+  MainWindow.ptlPick = {pos.x, pos.y};
+  if (!DrawPickupBox(App.hpsPaint, MainWindow.usPickedScale, MainWindow.ptlPick))
+    ShowMessage("UM_FDRAW", "Cannot Draw Child Box");
+}
+
+// Drops the picked-up scale where button 1 went up. A scale posts its pick-up when it
+// handles the press, behind a release that was already queued: that pick-up is taken first.
 pm::MResult OnButton1Up(pm::MParam mp1) {
   App.CurrentPointer = pm::QuerySysPointer(pm::HWND_DESKTOP, pm::SPTR_ARROW, false);
+  pm::Qmsg pickUp;
+  if (pm::PeekMsg(App.habMain, &pickUp, {}, UM_PICKUP, UM_PICKUP, pm::PM_REMOVE))
+    OnPickUp(pickUp.mp1);
   if (MainWindow.usPickedScale == kNoScalePicked) return 0;
   MainWindow.usPickedScale = kNoScalePicked;
   HideScales();
@@ -98,16 +112,6 @@ void OnReady(pm::Hwnd hwnd) {
     ReportError();
   App.hwndHScroll = pm::WindowFromId(App.hwndFrame, pm::FID_HORZSCROLL);
   SetAxisLimits(std::make_unique<AxisLimits>(AxisLimits{0.0f, 0.0f, 1.0f, 1.0f, 1.0f, 1.0f}));
-}
-
-void OnPickUp(pm::MParam mp1) {
-  if (MainWindow.usPickedScale != kNoScalePicked) return;
-  MainWindow.usPickedScale = pm::LowShort(mp1);
-  pm::WindowPos pos;
-  pm::QueryWindowPos(App.hwndClient, &pos);
-  MainWindow.ptlPick = {pos.x, pos.y};
-  if (!DrawPickupBox(App.hpsPaint, MainWindow.usPickedScale, MainWindow.ptlPick))
-    ShowMessage("UM_FDRAW", "Cannot Draw Child Box");
 }
 
 }  // namespace

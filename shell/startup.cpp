@@ -49,9 +49,11 @@ void ShowErrorBox(const char* caption, const char* text) {
     std::fprintf(stderr, "%s: %s\n", caption, text);
 }
 
-// Ends the process now: the other threads may still run, so no destructor may.
+// Ends the process now: the other threads may still run, so no destructor may. Only
+// stdout is flushed: the file worker may hold DataFile's lock inside a read that never
+// returns (a pipe), and flushing every stream would wait for it.
 [[noreturn]] void EndProcess(int status) {
-  std::fflush(nullptr);
+  std::fflush(stdout);
   std::_Exit(status);
 }
 

@@ -107,6 +107,17 @@ TEST_F(ClientTest, ASecondPickUpIsIgnoredAndTheFirstScaleIsDropped) {
   EXPECT_EQ((pm::PointL{x.x, x.y}), (pm::PointL{0, drop.y}));
   EXPECT_EQ((pm::PointL{y.x, y.y}), (pm::PointL{0, 0}));
   EXPECT_TRUE(capture.Messages().empty());
+
+  // A quick drag: the release is queued before the press is handled, and so before the
+  // pick-up that the press posts.
+  ASSERT_TRUE(pm::simulate::MouseUp(App.hwndFrame, drop));  // drops the Y scale still picked
+  serve();
+  ASSERT_TRUE(pm::simulate::MouseDown(App.hwndFrame, {200, drop.y + 5}));
+  ASSERT_TRUE(pm::simulate::MouseUp(App.hwndFrame, {200, 40}));
+  serve();
+  ASSERT_TRUE(pm::QueryWindowPos(App.hwndXScale, &x));
+  EXPECT_EQ((pm::PointL{x.x, x.y}), (pm::PointL{0, 40}));
+  EXPECT_EQ(MainWindow.usPickedScale, kNoScalePicked);
 }
 
 TEST_F(ClientTest, ReadOfAMissingFileChangesNothingAndOfAFileClearsAndStartsTheRead) {
