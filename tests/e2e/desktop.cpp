@@ -1,0 +1,201 @@
+#include "tests/e2e/desktop.h"
+
+#include <X11/Xatom.h>
+#include <X11/Xlib.h>
+#include <poll.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <fstream>
+#include <thread>
+
+extern char** environ;
+
+namespace e2e {
+
+namespace {
+
+// The environment of the process with DISPLAY set and Qt's offscreen choice taken away.
+std::vector<std::string> EnvironmentFor(const std::string& display) {
+  std::vector<std::string> env;
+  for (char** e = environ; *e != nullptr; ++e) {
+    const std::string entry = *e;
+    if (entry.rfind("DISPLAY=", 0) == 0 || entry.rfind("QT_QPA_PLATFORM=", 0) == 0) continue;
+    env.push_back(entry);
+  }
+  if (!display.empty()) env.push_back("DISPLAY=" + display);
+  return env;
+}
+
+std::vector<char*> Pointers(std::vector<std::string>& strings) {
+  std::vector<char*> p;
+  for (std::string& s : strings) p.push_back(s.data());
+  p.push_back(nullptr);
+  return p;
+}
+
+// Starts args[0] from PATH with env, its stdout to outFd when that is not -1.
+pid_t Spawn(std::vector<std::string> args, std::vector<std::string> env, int outFd,
+            const char* directory = nullptr) {
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  if (outFd >= 0) posix_spawn_file_actions_adddup2(&actions, outFd, STDOUT_FILENO);
+  if (directory != nullptr) posix_spawn_file_actions_addchdir_np(&actions, directory);
+  pid_t pid = -1;
+  const std::vector<char*> argv = Pointers(args);
+  const std::vector<char*> envp = Pointers(env);
+  if (posix_spawnp(&pid, argv[0], &actions, nullptr, argv.data(), envp.data()) != 0) pid = -1;
+  posix_spawn_file_actions_destroy(&actions);
+  return pid;
+}
+
+int ExitStatus(int waitStatus) {
+  return WIFEXITED(waitStatus) ? WEXITSTATUS(waitStatus) : -1;
+}
+
+}  // namespace
+
+bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit) {
+  const auto deadline = Clock::now() + limit;
+  while (!done()) {
+    if (Clock::now() > deadline) return false;
+    std::this_thread::sleep_for(5ms);
+  }
+  return true;
+}
+
+XDisplay::XDisplay() {
+  int fds[2];
+  if (pipe(fds) != 0) return;
+  // Xvfb writes the number of the display it found free to the descriptor.
+  pid_ = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24", "-wr",
+                "-nolisten", "tcp", "-noreset"},
+               EnvironmentFor(""), -1);
+  close(fds[1]);
+  std::string number;
+  pollfd p{fds[0], POLLIN, 0};
+  char c = 0;
+  while (pid_ > 0 && poll(&p, 1, 10000) == 1 && read(fds[0], &c, 1) == 1 && c != '\n') number += c;
+  close(fds[0]);
+  if (!number.empty()) name_ = ":" + number;
+}
+
+XDisplay::~XDisplay() {
+  if (pid_ <= 0) return;
+  kill(pid_, SIGTERM);
+  waitpid(pid_, nullptr, 0);
+}
+
+ToolResult XDisplay::Run(std::vector<std::string> args) const {
+  ToolResult result;
+  int fds[2];
+  if (pipe(fds) != 0) return result;
+  const pid_t pid = Spawn(std::move(args), EnvironmentFor(name_), fds[1]);
+  close(fds[1]);
+  char buffer[4096];
+  for (ssize_t n; (n = read(fds[0], buffer, sizeof buffer)) > 0;) result.out.append(buffer, n);
+  close(fds[0]);
+  int status = 0;
+  if (pid > 0 && waitpid(pid, &status, 0) == pid) result.status = ExitStatus(status);
+  return result;
+}
+
+std::string XDisplay::Xdotool(std::vector<std::string> args) const {
+  args.insert(args.begin(), "xdotool");
+  return Run(std::move(args)).out;
+}
+
+QImage XDisplay::Screenshot() const {
+  const std::string path = std::filesystem::temp_directory_path() /
+                           ("tracely_e2e_" + std::to_string(getpid()) + name_.substr(1) + ".png");
+  if (Run({"import", "-display", name_, "-window", "root", "png:" + path}).status != 0) return {};
+  QImage image(QString::fromStdString(path));
+  std::filesystem::remove(path);
+  return image.convertToFormat(QImage::Format_RGB32);
+}
+
+QImage XDisplay::WaitForScreen(const std::function<bool(const QImage&)>& done,
+                               std::chrono::milliseconds limit) const {
+  QImage shot;
+  return WaitFor([&] { return !(shot = Screenshot()).isNull() && done(shot); }, limit) ? shot
+                                                                                       : QImage();
+}
+
+unsigned long XDisplay::FindWindow(const std::string& name) const {
+  const std::string found = Xdotool({"search", "--onlyvisible", "--name", "^" + name + "$"});
+  return found.empty() ? 0 : std::stoul(found);
+}
+
+bool XDisplay::Focus(unsigned long window) const {
+  return Run({"xdotool", "windowfocus", "--sync", std::to_string(window)}).status == 0;
+}
+
+bool XDisplay::AskToClose(unsigned long window) const {
+  Display* x = XOpenDisplay(name_.c_str());
+  if (x == nullptr) return false;
+  XEvent e{};
+  e.xclient.type = ClientMessage;
+  e.xclient.window = window;
+  e.xclient.message_type = XInternAtom(x, "WM_PROTOCOLS", False);
+  e.xclient.format = 32;
+  e.xclient.data.l[0] = static_cast<long>(XInternAtom(x, "WM_DELETE_WINDOW", False));
+  e.xclient.data.l[1] = CurrentTime;
+  const bool sent = XSendEvent(x, window, False, NoEventMask, &e) != 0;
+  XCloseDisplay(x);
+  return sent;
+}
+
+void XDisplay::Click(int x, int y) const {
+  Xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y), "click", "1"});
+}
+
+void XDisplay::Drag(int fromX, int fromY, int toX, int toY) const {
+  Xdotool({"mousemove", "--sync", std::to_string(fromX), std::to_string(fromY), "mousedown", "1",
+           "mousemove", "--sync", std::to_string((fromX + toX) / 2),
+           std::to_string((fromY + toY) / 2), "mousemove", "--sync", std::to_string(toX),
+           std::to_string(toY), "mouseup", "1"});
+}
+
+Program::Program(const XDisplay& display, const std::string& directory, const std::string& path) {
+  pid_ = Spawn({path}, EnvironmentFor(display.name()), -1, directory.c_str());
+}
+
+Program::~Program() {
+  if (pid_ <= 0 || status_) return;
+  kill(pid_, SIGKILL);
+  waitpid(pid_, nullptr, 0);
+}
+
+std::optional<int> Program::WaitForExit(std::chrono::milliseconds limit) {
+  if (status_ || pid_ <= 0) return status_;
+  WaitFor(
+      [&] {
+        int status = 0;
+        if (waitpid(pid_, &status, WNOHANG) != pid_) return false;
+        status_ = ExitStatus(status);
+        return true;
+      },
+      limit);
+  return status_;
+}
+
+TempDir::TempDir() {
+  char name[] = "/tmp/tracely_e2e_XXXXXX";
+  if (mkdtemp(name) != nullptr) path_ = name;
+}
+
+TempDir::~TempDir() {
+  if (!path_.empty()) std::filesystem::remove_all(path_);
+}
+
+void TempDir::Write(const std::string& name, const std::string& text) const {
+  std::ofstream(path_ + "/" + name) << text;
+}
+
+}  // namespace e2e

@@ -1,0 +1,97 @@
+// What the end-to-end tests drive the real program with: an X server of their own (Xvfb on
+// a free display, no window manager), the program started in a directory of the test's
+// choice, the user's keys and mouse through xdotool, and screenshots of the whole screen
+// (ImageMagick's import) read as QImages. Everything that waits, waits for what it expects
+// with a time limit.
+#pragma once
+
+#include <sys/types.h>
+
+#include <QImage>
+#include <chrono>
+#include <functional>
+#include <optional>
+#include <string>
+#include <vector>
+
+namespace e2e {
+
+using namespace std::chrono_literals;
+using Clock = std::chrono::steady_clock;
+
+// Polls done() until it holds or limit passes.
+bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s);
+
+struct ToolResult {
+  int status = -1;  // the exit status, -1 when it did not exit normally
+  std::string out;  // what it wrote to stdout
+};
+
+// An Xvfb of 1024 by 768 pels with a white root window, on a display it chose itself.
+class XDisplay {
+ public:
+  XDisplay();
+  ~XDisplay();
+  XDisplay(const XDisplay&) = delete;
+  XDisplay& operator=(const XDisplay&) = delete;
+
+  bool ok() const { return !name_.empty(); }
+  const std::string& name() const { return name_; }  // ":N"
+
+  // Runs a tool of the display (xdotool, import) to its end.
+  ToolResult Run(std::vector<std::string> args) const;
+  std::string Xdotool(std::vector<std::string> args) const;  // its output
+
+  // The whole screen now; null when it could not be taken.
+  QImage Screenshot() const;
+  // Screenshots until done() holds for one, which it answers; null after the limit.
+  QImage WaitForScreen(const std::function<bool(const QImage&)>& done,
+                       std::chrono::milliseconds limit = 10s) const;
+
+  // The visible top-level window named exactly name, 0 for none yet.
+  unsigned long FindWindow(const std::string& name) const;
+  // The keyboard to it: nothing else would give it focus without a window manager.
+  bool Focus(unsigned long window) const;
+  // What a window manager sends when the user closes the window: WM_DELETE_WINDOW.
+  bool AskToClose(unsigned long window) const;
+
+  // The mouse, in screen pels (y downwards).
+  void Click(int x, int y) const;
+  void Drag(int fromX, int fromY, int toX, int toY) const;
+
+ private:
+  pid_t pid_ = -1;
+  std::string name_;
+};
+
+// The program, started on a display in a directory.
+class Program {
+ public:
+  Program(const XDisplay& display, const std::string& directory,
+          const std::string& path = TRACELY_BINARY);
+  ~Program();  // ends it when it still runs
+  Program(const Program&) = delete;
+  Program& operator=(const Program&) = delete;
+
+  bool started() const { return pid_ > 0; }
+  // Its exit status once it has ended within limit; nothing while it still runs.
+  std::optional<int> WaitForExit(std::chrono::milliseconds limit);
+
+ private:
+  pid_t pid_ = -1;
+  std::optional<int> status_;
+};
+
+// A fresh directory under the system's temporary one, removed with everything in it.
+class TempDir {
+ public:
+  TempDir();
+  ~TempDir();
+  const std::string& path() const { return path_; }
+  void Write(const std::string& name, const std::string& text) const;
+
+ private:
+  std::string path_;
+};
+
+}  // namespace e2e
