@@ -31,6 +31,12 @@ struct Ownership : Waitable {
 
   bool HeldBy(const ThreadState& ts) const { return owner.get() == &ts && owner->hab(); }
   bool Free() const { return !owner || !owner->hab(); }
+  // Mutex held: whether the calling thread has it open; the error when not.
+  bool HeldByCaller() const {
+    if (HeldBy(ThreadState::Current())) return true;
+    SetError(ERR_CLIPBOARD_NOT_OPEN);
+    return false;
+  }
 };
 
 Ownership& Clipboard() {
@@ -50,10 +56,7 @@ bool MayUse(Hab hab, std::uint32_t format) {
   Ownership& c = Clipboard();
   {
     std::lock_guard lock(c.mutex);
-    if (!c.HeldBy(ThreadState::Current())) {
-      SetError(ERR_CLIPBOARD_NOT_OPEN);
-      return false;
-    }
+    if (!c.HeldByCaller()) return false;
   }
   if (format != CF_TEXT) {
     SetError(ERR_INVALID_FORMAT);
@@ -102,10 +105,7 @@ bool CloseClipbrd(Hab hab) {
   Ownership& c = Clipboard();
   {
     std::lock_guard lock(c.mutex);
-    if (!c.HeldBy(ThreadState::Current())) {
-      SetError(ERR_CLIPBOARD_NOT_OPEN);
-      return false;
-    }
+    if (!c.HeldByCaller()) return false;
     if (--c.depth > 0) return true;
     c.owner.reset();
   }
