@@ -4,6 +4,7 @@
 
 #include "display/scale_windows.h"
 #include "display/view_transform.h"
+#include "platform/clipboard.h"
 #include "platform/controls.h"
 #include "platform/graphics.h"
 #include "platform/input.h"
@@ -60,6 +61,12 @@ void OnInitMenu(pm::MParam mp1, pm::MParam mp2) {
   const bool nothingPlotted = !App.pPlot || App.pPlot->EnabledCount.load() == 0;
   SetItemDisabled(menu, IDM_COPY, nothingPlotted);
   SetItemDisabled(menu, IDM_CUT, nothingPlotted);
+  bool text = false;  // our own block, or any other program's plain text
+  if (pm::OpenClipbrd(App.habMain)) {
+    text = pm::QueryClipbrdFmtInfo(App.habMain, pm::CF_TEXT, nullptr);
+    pm::CloseClipbrd(App.habMain);
+  }
+  SetItemDisabled(menu, IDM_PASTE, !text);
 }
 
 pm::MResult OnMouseMove() {

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "files/file_thread.h"
+#include "platform/clipboard.h"
 #include "platform/controls.h"
 #include "platform/input.h"
 #include "platform/inspect.h"
@@ -42,7 +43,7 @@ pm::MResult MenuProc(pm::Hwnd hwnd, pm::Msg msg, pm::MParam mp1, pm::MParam mp2)
 
 using ClientTest = ClientFixture;
 
-TEST_F(ClientTest, OnlyTheServicesPullDownChangesAndCutAndCopyNeedAPlottedColumn) {
+TEST_F(ClientTest, OnlyTheServicesPullDownChangesCutAndCopyNeedAPlottedColumnPasteText) {
   ASSERT_TRUE(pm::RegisterClass(App.habMain, "Menu", &MenuProc, 0, 0));
   const pm::Hwnd menu = pm::CreateWindow(App.hwndClient, "Menu", "", 0, 0, 0, 1, 1, App.hwndClient,
                                          pm::HWND_BOTTOM, 0);
@@ -50,17 +51,25 @@ TEST_F(ClientTest, OnlyTheServicesPullDownChangesAndCutAndCopyNeedAPlottedColumn
   struct Case {
     std::uint16_t pullDown;
     std::int32_t enabled;
+    const char* clipboardText;  // null: an empty clipboard
     std::vector<ItemAttribute> set;
   };
   const Case cases[] = {
-      {IDM_SERVICES, 0, {{IDM_COPY, true}, {IDM_CUT, true}}},
-      {IDM_SERVICES, 1, {{IDM_COPY, false}, {IDM_CUT, false}}},
-      {IDM_FILES, 0, {}},
-      {IDM_OPTIONS, 1, {}},
+      {IDM_SERVICES, 0, nullptr, {{IDM_COPY, true}, {IDM_CUT, true}, {IDM_PASTE, true}}},
+      {IDM_SERVICES, 1, "1\t2\n", {{IDM_COPY, false}, {IDM_CUT, false}, {IDM_PASTE, false}}},
+      {IDM_FILES, 0, nullptr, {}},
+      {IDM_OPTIONS, 1, "1\t2\n", {}},
   };
   for (const Case& c : cases) {
     gAttributes.clear();
     plot->EnabledCount = c.enabled;
+    ASSERT_TRUE(pm::OpenClipbrd(App.habMain));
+    pm::EmptyClipbrd(App.habMain);
+    if (c.clipboardText) {
+      ASSERT_TRUE(pm::SetClipbrdData(App.habMain, c.clipboardText, 4, c.clipboardText, pm::CF_TEXT,
+                                     pm::CFI_POINTER));
+    }
+    pm::CloseClipbrd(App.habMain);
     EXPECT_EQ(pm::SendMsg(App.hwndClient, pm::WM_INITMENU, pm::MpFromShorts(c.pullDown, 0), asMp),
               0u);
     EXPECT_EQ(gAttributes, c.set) << c.pullDown << " with " << c.enabled << " plotted";

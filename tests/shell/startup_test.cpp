@@ -55,6 +55,43 @@ TEST_F(TracelyTest, StartsWithTheFirstViewAndQuitEndsBothThreadsAndTheLoop) {
   EXPECT_TRUE(capture.Messages().empty()) << capture.Messages()[0].caption;
 }
 
+// A frame can only be made on the thread that runs Qt: on another thread step 4 fails,
+// ReportError asks the loop to end although there is no client to post to, the steps after
+// it go on against the missing handles, and the loop ends as soon as it starts.
+TEST(StartUpFailure, WithoutAFrameTheRestGoesOnAndTheLoopEndsAtOnce) {
+  MessageCapture capture;
+  ASSERT_TRUE(pm::Initialize(0));  // Qt on this thread, the process's main thread
+  std::atomic<bool> done{false};
+  std::thread startUp([&] {
+    StartUp();
+    EXPECT_FALSE(App.hwndFrame);
+    EXPECT_TRUE(App.hmqMain && App.pPlot && App.tidDraw && App.tidFile && App.hevFiles.load());
+    RunMainLoop();
+    // The loop ended before the drawing thread had its queue, most likely: it is waited for.
+    const auto deadline = std::chrono::steady_clock::now() + kLimit;
+    while (!App.hmqDraw.load() && std::chrono::steady_clock::now() < deadline) pm::Sleep(1);
+    EXPECT_TRUE(PostToDrawing(UM_QUIT, 0, 0));
+    SetFileState(FS_EXIT);
+    EXPECT_EQ(pm::WaitThread(App.tidDraw), pm::NO_ERROR);
+    EXPECT_EQ(pm::WaitThread(App.tidFile), pm::NO_ERROR);
+    CloseDown();
+    done = true;
+  });
+  // Qt's thread serves what the other one has it do meanwhile.
+  while (!done.load()) pm::Sleep(1);
+  startUp.join();
+  EXPECT_EQ(capture.Messages(), (std::vector<ShownMessage>{{"Main", "Cannot create hpsClient"}}));
+  pm::CloseEventSem(App.hevFiles.load());
+  App.hevFiles = pm::Hev{};
+  App.habMain = {};
+  App.hmqMain = {};
+  App.hwndClient = {};
+  App.hpsPaint = {};
+  App.tidDraw = App.tidFile = {};
+  App.FileState = FS_IDLE;
+  ScaleCount = 0;
+}
+
 // What a user sees of the next box, from a thread of its own (the main thread is inside
 // the box's modal loop meanwhile), before pressing button.
 std::optional<pm::inspect::ModalWindowState> PressInNextBox(const char* button) {
