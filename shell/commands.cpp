@@ -23,14 +23,17 @@ bool StopFileOperation() {
 }
 
 // The orderly end. The waits serve what the other threads send meanwhile (a scale's
-// UM_HIDE, the scroll bar's reset after a read), so none of them waits for the other.
+// UM_HIDE, the scroll bar's reset after a read), so none of them waits for the other. A
+// worker that did not answer the abort is stuck in its file (a pipe that never ends): it
+// is not waited for, and the process ends after the loop as when the window is closed.
 void Quit() {
   PostToDrawing(UM_QUIT, 0, 0);
-  StopFileOperation();  // an exit also ends an operation that would not abort
-  SetFileState(FS_EXIT);
+  const bool fileIdle = StopFileOperation();
+  SetFileState(FS_EXIT);  // also ends an operation as soon as its file lets it go
   pm::WaitThread(App.tidDraw);
-  pm::WaitThread(App.tidFile);
-  MainWindow.workersEnded = true;
+  if (fileIdle) pm::WaitThread(App.tidFile);
+  MainWindow.workersEnded = fileIdle;
+  MainWindow.quitting = true;
   pm::PostMsg(App.hwndFrame, pm::WM_CLOSE, 0, 0);
 }
 
@@ -53,7 +56,7 @@ void Repaint() {
 
 pm::MResult DoCommand(pm::Hwnd hwnd, pm::MParam mp1, pm::MParam mp2) {
   const auto command = static_cast<std::int16_t>(pm::LowShort(mp1));
-  if (MainWindow.workersEnded) return 0;  // the threads they would drive are gone
+  if (MainWindow.quitting) return 0;  // the threads they would drive are gone
   switch (command) {
     case IDM_QUIT:
       Quit();

@@ -1,8 +1,7 @@
 // The client window's commands: WM_COMMAND, whose low half of mp1 is the command. Each
 // command is one case of DoCommand and one function; a command that starts a file
 // operation or changes the data stops the running one first and does nothing more when
-// the worker could not be stopped. Once Quit has seen the other threads end, every
-// command is ignored.
+// the worker could not be stopped. Once Quit has run, every command is ignored.
 #pragma once
 
 #include "platform/types.h"

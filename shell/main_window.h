@@ -15,7 +15,8 @@ inline constexpr std::uint16_t kNoScalePicked = 0xFFFF;
 struct MainWindowState {
   std::uint16_t usPickedScale = kNoScalePicked;  // the scale picked up with button 1
   pm::PointL ptlPick;                            // the client's place in its frame then
-  bool workersEnded = false;                     // Quit saw the drawing and file worker threads end
+  bool quitting = false;                         // Quit has run: commands are ignored
+  bool workersEnded = false;                     // Quit saw both other threads end
 };
 
 extern MainWindowState MainWindow;

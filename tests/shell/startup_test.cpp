@@ -1,6 +1,10 @@
 // The real start-up, main loop, Quit and close-down in-process, the message boxes that
 // start-up binds, and a stress test of the three threads at once.
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/ioctl.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <atomic>
 #include <cstdio>
@@ -144,6 +148,33 @@ TEST_F(TracelyTest, BoxesAreTheLayersMessageBoxes) {
   RunMainLoop();  // ends at the WM_QUIT that ReportError posted
   EXPECT_FALSE(MainWindow.workersEnded);
   QuitAndRunTheLoop();
+}
+
+// A worker stuck in a file that never ends (a pipe) cannot answer the abort: Quit says so,
+// does not wait for it, and leaves the process to end at once after the loop.
+TEST_F(TracelyTest, QuitDoesNotWaitForAWorkerStuckInItsFile) {
+  const std::string fifo = std::filesystem::temp_directory_path() /
+                           ("tracely_quit_" + std::to_string(::getpid()) + ".dat");
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  const int writer = open(fifo.c_str(), O_RDWR);  // a writer that never ends the file
+  ASSERT_GE(writer, 0);
+  ASSERT_EQ(write(writer, "1 2\n", 4), 4);
+  App.DataFileName = fifo;
+  ASSERT_TRUE(pm::PostMsg(App.hwndClient, pm::WM_COMMAND, Command(IDM_READ), 0));
+  // Once the worker has taken what was written, it is inside the read, waiting for more.
+  ASSERT_TRUE(ServeMainUntil([&] {
+    int waiting = -1;
+    return ioctl(writer, FIONREAD, &waiting) == 0 && waiting == 0;
+  }));
+  ASSERT_TRUE(pm::PostMsg(App.hwndClient, pm::WM_COMMAND, Command(IDM_QUIT), 0));
+  RunMainLoop();
+  EXPECT_TRUE(MainWindow.quitting);
+  EXPECT_FALSE(MainWindow.workersEnded);
+  ASSERT_EQ(capture.Messages().size(), 1u);
+  EXPECT_EQ(capture.Messages()[0].caption, "Error in File Op");
+  close(writer);  // the read ends, and the worker with it
+  EXPECT_EQ(pm::WaitThread(App.tidFile), pm::NO_ERROR);
+  std::filesystem::remove(fifo);
 }
 
 // A text file of rows "x  x/2  -x  x*x/1000" for x = 0 .. rows - 1.

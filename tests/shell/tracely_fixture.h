@@ -54,7 +54,7 @@ struct TracelyFixture : ::testing::Test {
     ASSERT_TRUE(ServeMainUntil([] { return App.hwndXScale.load() && App.hwndYScale.load(); }));
   }
   void TearDown() override {
-    if (!MainWindow.workersEnded) QuitAndRunTheLoop();
+    if (!MainWindow.quitting) QuitAndRunTheLoop();
     CloseDown();
     pm::CloseEventSem(App.hevFiles.load());
     App.hevFiles = pm::Hev{};
