@@ -127,8 +127,10 @@ QImage XDisplay::WaitForScreen(const std::function<bool(const QImage&)>& done,
                                                                                        : QImage();
 }
 
-unsigned long XDisplay::FindWindow(const std::string& name) const {
-  const std::string found = Xdotool({"search", "--onlyvisible", "--name", "^" + name + "$"});
+unsigned long XDisplay::FindWindow(const std::string& name, pid_t pid) const {
+  std::vector<std::string> args{"search", "--onlyvisible", "--name", "^" + name + "$"};
+  if (pid > 0) args.insert(args.begin() + 1, {"--all", "--pid", std::to_string(pid)});
+  const std::string found = Xdotool(args);
   return found.empty() ? 0 : std::stoul(found);
 }
 

@@ -48,8 +48,9 @@ class XDisplay {
   QImage WaitForScreen(const std::function<bool(const QImage&)>& done,
                        std::chrono::milliseconds limit = 10s) const;
 
-  // The visible top-level window named exactly name, 0 for none yet.
-  unsigned long FindWindow(const std::string& name) const;
+  // The visible top-level window named exactly name (of process pid, when given: two
+  // running copies have the same title), 0 for none yet.
+  unsigned long FindWindow(const std::string& name, pid_t pid = 0) const;
   // The keyboard to it: nothing else would give it focus without a window manager.
   bool Focus(unsigned long window) const;
   // What a window manager sends when the user closes the window: WM_DELETE_WINDOW.
@@ -74,6 +75,7 @@ class Program {
   Program& operator=(const Program&) = delete;
 
   bool started() const { return pid_ > 0; }
+  pid_t pid() const { return pid_; }
   // Its exit status once it has ended within limit; nothing while it still runs.
   std::optional<int> WaitForExit(std::chrono::milliseconds limit);
 

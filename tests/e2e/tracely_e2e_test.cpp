@@ -110,7 +110,8 @@ struct ProgramTest : ::testing::Test {
   void Start() {
     program.emplace(display, dir.path());
     ASSERT_TRUE(program->started());
-    ASSERT_TRUE(WaitFor([&] { return (window = display.FindWindow("Tracely")) != 0; }));
+    ASSERT_TRUE(
+        WaitFor([&] { return (window = display.FindWindow("Tracely", program->pid())) != 0; }));
     ASSERT_TRUE(display.Focus(window));
     // Both scales drawn over the black client: its place is known from then on.
     std::optional<Client> found;
