@@ -29,12 +29,16 @@ void OnSize(pm::MParam mp2) {
 // the scales' marks taken away first so that they are not drawn over.
 void OnPaint(pm::Hwnd hwnd) {
   const pm::Hrgn region = pm::CreateRegion(App.hpsPaint, {});
-  if (pm::QueryUpdateRegion(hwnd, region) == pm::RegionKind::Error)
+  if (pm::QueryUpdateRegion(hwnd, region) == pm::RegionKind::Error) {
+    // The area cannot be handed on: it counts as painted before the box, whose modal loop
+    // would otherwise take this paint again, and again inside that box.
+    pm::ValidateRegion(hwnd, {}, false);
     ShowMessage("WM_PAINT", "Unable to create region");
+  }
   HideScales();
-  pm::ValidateRegion(hwnd, region, false);  // no region: all of it, so no paint loops
+  pm::ValidateRegion(hwnd, region, false);
   // A region the drawing thread never gets would be lost.
-  if (region && !PostToDrawing(UM_PAINT, pm::MpFromHandle(region), 0))
+  if (!PostToDrawing(UM_PAINT, pm::MpFromHandle(region), 0) && region)
     pm::DestroyRegion(App.hpsPaint, region);
 }
 

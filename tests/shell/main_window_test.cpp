@@ -1,6 +1,7 @@
 // The client window procedure and its commands, without the other threads.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <string>
 #include <vector>
@@ -8,10 +9,12 @@
 #include "files/file_thread.h"
 #include "platform/clipboard.h"
 #include "platform/controls.h"
+#include "platform/dialogs.h"
 #include "platform/input.h"
 #include "platform/inspect.h"
 #include "platform/simulate.h"
 #include "resources/ids.h"
+#include "shell/message.h"
 #include "shell/startup.h"
 #include "tests/shell/client_fixture.h"
 
@@ -207,6 +210,47 @@ TEST_F(ClientTest, APaintHidesTheScalesAndHandsItsAreaToTheDrawingThread) {
   EXPECT_EQ(pm::QueryRegionBox(App.hpsPaint, region, &box), pm::RegionKind::Rect);
   EXPECT_EQ(box, area);
   EXPECT_TRUE(pm::DestroyRegion(App.hpsPaint, region));
+}
+
+// A box dispatches the thread's messages while it waits, as a message box's modal loop
+// does; how deep such boxes nest is noted.
+int gBoxes = 0;
+int gDeepest = 0;
+std::uint32_t BoxThatDispatches(const char*, const char*) {
+  static int depth = 0;
+  ++gBoxes;
+  gDeepest = std::max(gDeepest, ++depth);
+  pm::Qmsg m;
+  while (depth < 4 && pm::PeekMsg(App.habMain, &m, App.hwndClient, 0, 0, pm::PM_REMOVE))
+    pm::DispatchMsg(App.habMain, m);
+  --depth;
+  return pm::MBID_OK;
+}
+
+TEST_F(ClientTest, APaintWhoseAreaCannotBeCopiedShowsOneBoxAndStillReachesTheDrawingThread) {
+  MakeStandIns();
+  ASSERT_TRUE(pm::SetWindowPos(App.hwndFrame, {}, 0, 0, 400, 300,
+                               pm::SWP_SIZE | pm::SWP_MOVE | pm::SWP_SHOW | pm::SWP_NOREDRAW));
+  pm::Qmsg m;
+  while (pm::PeekMsg(App.habMain, &m, {}, pm::WM_PAINT, pm::WM_PAINT, pm::PM_REMOVE))
+    pm::DispatchMsg(App.habMain, m);
+  TakeForDrawing();
+  pm::DestroyPS(App.hpsPaint);  // no region can be made through it now
+  App.hpsPaint = {};
+  const MessageHandler previous = SetMessageHandler(&BoxThatDispatches);
+  ASSERT_TRUE(pm::InvalidateRect(App.hwndClient, nullptr, false));
+  ASSERT_TRUE(
+      pm::PeekMsg(App.habMain, &m, App.hwndClient, pm::WM_PAINT, pm::WM_PAINT, pm::PM_REMOVE));
+  pm::DispatchMsg(App.habMain, m);
+  SetMessageHandler(previous);
+  EXPECT_EQ(gBoxes, 1);
+  EXPECT_EQ(gDeepest, 1);
+  EXPECT_FALSE(
+      pm::PeekMsg(App.habMain, &m, App.hwndClient, pm::WM_PAINT, pm::WM_PAINT, pm::PM_NOREMOVE));
+  const auto taken = TakeForDrawing();
+  ASSERT_EQ(taken.size(), 1u);
+  EXPECT_EQ(taken[0].msg, UM_PAINT);
+  EXPECT_EQ(taken[0].mp1, 0u) << "the drawing thread says that it got no region";
 }
 
 TEST_F(ClientTest, ReadyCreatesTheScalesPlacesTheFrameAndSetsTheFirstView) {
