@@ -11,6 +11,7 @@
 
 #include "display/view_transform.h"
 #include "files/binary_reader.h"
+#include "files/safe_save.h"
 #include "files/text_reader.h"
 #include "files/text_writer.h"
 #include "platform/control.h"
@@ -80,8 +81,7 @@ void Serve(std::uint32_t state) {
       break;
     }
     case FS_WRITETEXT:
-      WriteTextFile();
-      CloseDataFile();
+      FinishSave(WriteTextFile() == 1);
       ReturnToIdle(state);
       break;
     case FS_ABORT:
