@@ -78,7 +78,8 @@ inline constexpr Msg BM_SETCHECK = 0x0125;    // mp1 low the new state; answers 
 // its messages (null: DefDlgProc). parent must be the desktop. Main thread only. Null, with
 // ERR_RESOURCE_NOT_FOUND, when there is no template of that id.
 Hwnd LoadDlg(Hwnd parent, Hwnd owner, WindowProc proc, std::uint32_t id, void* createParams);
-// WinProcessDlg: shows the dialog and runs it modally until it is dismissed; answers the
+// WinProcessDlg: shows the dialog (again, when it was dismissed before) and runs it modally
+// until it is dismissed; answers the
 // result it was dismissed with (the id of the push button that ended it, DID_CANCEL for
 // Escape and for the window's close button), DID_ERROR for no dialog.
 std::uint32_t ProcessDlg(Hwnd dialog);

@@ -4,17 +4,26 @@
 #include <QApplication>
 #include <QFileDialog>
 #include <QImage>
+#include <QLabel>
+#include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
+#include <QTextBrowser>
 #include <QWindow>
 #include <algorithm>
 #include <functional>
 
+#include "platform/controls.h"
+#include "platform/detail/control_window.h"
 #include "platform/detail/frame_widget.h"
 #include "platform/detail/presentation_space.h"
 #include "platform/detail/qt_app.h"
+#include "platform/detail/qt_text.h"
 #include "platform/dialogs.h"
 
 namespace pm::inspect {
@@ -26,10 +35,6 @@ namespace {
 std::optional<std::uint32_t> PelAt(const Canvas& c, std::int64_t x, std::int64_t y) {
   if (x < 0 || y < 0 || x >= c.width || y >= c.height) return std::nullopt;
   return c.Row(static_cast<std::int32_t>(y))[x] & 0xFFFFFF;
-}
-
-std::string ToStd(const QString& s) {
-  return s.toStdString();
 }
 
 // Runs ask on the Qt thread, where the widgets are, and answers what it found.
@@ -121,7 +126,7 @@ bool SaveSurfaceImage(Hwnd frame, std::string_view path) {
                   QImage::Format_RGB32)
                .copy();
   }
-  return copy.save(QString::fromUtf8(path.data(), static_cast<qsizetype>(path.size())), "PNG");
+  return copy.save(ToQt(path), "PNG");
 }
 
 bool CloseFrameWidget(Hwnd frame) {
@@ -143,11 +148,21 @@ std::optional<FrameWidgetState> QueryFrameWidget(Hwnd frame) {
   if (widget == nullptr) return std::nullopt;
   const QRect g = widget->geometry();
   const std::int32_t screenHeight = ScreenSize().cy;
-  return FrameWidgetState{
+  FrameWidgetState state{
       widget->isVisible(),
       {g.x(), screenHeight - (g.y() + g.height()), g.x() + g.width(), screenHeight - g.y()},
       widget->windowTitle().toStdString(),
       widget->isActiveWindow()};
+  const Qt::WindowFlags f = widget->windowFlags();
+  if (f & Qt::WindowTitleHint) state.decorations |= FCF_TITLEBAR;
+  if (f & Qt::WindowSystemMenuHint) state.decorations |= FCF_SYSMENU;
+  if (f & Qt::WindowMinimizeButtonHint) state.decorations |= FCF_MINBUTTON;
+  if (f & Qt::WindowMaximizeButtonHint) state.decorations |= FCF_MAXBUTTON;
+  if ((f & Qt::WindowType_Mask) != Qt::Tool) state.decorations |= FCF_TASKLIST;
+  state.icon = !widget->windowIcon().isNull();
+  state.menuBar = widget->findChild<QMenuBar*>() != nullptr;
+  state.scrollBar = widget->findChild<QScrollBar*>() != nullptr;
+  return state;
 }
 
 std::int32_t ClientPointer(Hwnd frame) {
@@ -155,19 +170,42 @@ std::int32_t ClientPointer(Hwnd frame) {
   return widget != nullptr ? widget->client()->Pointer() : 0;
 }
 
+std::optional<MenuItemState> QueryMenuItem(Hwnd frame, std::uint16_t id) {
+  FrameWidget* widget = FrameWidgetOf(frame);
+  QMenuBar* bar = widget != nullptr ? widget->findChild<QMenuBar*>() : nullptr;
+  if (bar == nullptr) return std::nullopt;
+  for (QAction* top : bar->actions()) {
+    QList<QAction*> all{top};
+    if (top->menu() != nullptr) all += top->menu()->actions();
+    for (QAction* a : all) {
+      if (!a->data().isValid() || a->data().toUInt() != id) continue;
+      return MenuItemState{FromQt(a->text()), a->isEnabled(),
+                           a->menu() != nullptr && a->menu()->isVisible()};
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<ScrollBarState> QueryScrollBar(Hwnd frame) {
+  FrameWidget* widget = FrameWidgetOf(frame);
+  QScrollBar* bar = widget != nullptr ? widget->findChild<QScrollBar*>() : nullptr;
+  if (bar == nullptr) return std::nullopt;
+  return ScrollBarState{bar->minimum(), bar->maximum(), bar->sliderPosition()};
+}
+
 std::optional<ModalWindowState> QueryModalWindow() {
   return AskQt<ModalWindowState>([]() -> std::optional<ModalWindowState> {
     QWidget* modal = QApplication::activeModalWidget();
     if (modal == nullptr) return std::nullopt;
     ModalWindowState state;
-    state.title = ToStd(modal->windowTitle());
+    state.title = FromQt(modal->windowTitle());
     state.applicationModal = modal->windowModality() == Qt::ApplicationModal;
     if (auto* frame = dynamic_cast<FrameWidget*>(modal->parentWidget())) {
       state.ownerFrame = frame->frame();
     }
     if (auto* box = qobject_cast<QMessageBox*>(modal)) {
       state.kind = ModalWindowState::Kind::MessageBox;
-      state.text = ToStd(box->text());
+      state.text = FromQt(box->text());
       state.icon = IconBits(box->icon());
     } else if (qobject_cast<QFileDialog*>(modal) != nullptr) {
       state.kind = ModalWindowState::Kind::FileDialog;
@@ -179,10 +217,61 @@ std::optional<ModalWindowState> QueryModalWindow() {
     });
     for (QPushButton* b : buttons) {
       if (!b->isVisibleTo(modal)) continue;
-      state.buttons.push_back(ToStd(b->text()));
-      if (b->isDefault()) state.defaultButton = ToStd(b->text());
+      state.buttons.push_back(FromQt(b->text()));
+      if (b->isDefault()) state.defaultButton = FromQt(b->text());
     }
     return state;
+  });
+}
+
+std::optional<DialogState> QueryDialog(Hwnd dialog) {
+  return AskQt<DialogState>([dialog]() -> std::optional<DialogState> {
+    const DesktopPart* part = PartOf<DesktopPart>(dialog);
+    const QWidget* widget = part != nullptr ? part->Widget() : nullptr;
+    if (widget == nullptr) return std::nullopt;
+    const QFontMetrics metrics(widget->font());
+    const QRect g = widget->geometry();
+    const std::int32_t screenHeight = ScreenSize().cy;
+    return DialogState{
+        widget->isVisible(),
+        FromQt(widget->windowTitle()),
+        {g.x(), screenHeight - (g.y() + g.height()), g.x() + g.width(), screenHeight - g.y()},
+        {metrics.averageCharWidth(), metrics.height()}};
+  });
+}
+
+std::optional<DialogItemState> QueryDialogItem(Hwnd dialog, std::uint16_t id) {
+  return AskQt<DialogItemState>([dialog, id]() -> std::optional<DialogItemState> {
+    const DesktopPart* part = PartOf<DesktopPart>(WindowFromId(dialog, id));
+    const QWidget* widget = part != nullptr ? part->Widget() : nullptr;
+    if (widget == nullptr) return std::nullopt;
+    DialogItemState state;
+    const QRect g = widget->geometry();
+    const int height = widget->parentWidget()->height();
+    state.rect = {g.x(), height - (g.y() + g.height()), g.x() + g.width(), height - g.y()};
+    if (auto* label = qobject_cast<const QLabel*>(widget)) state.text = FromQt(label->text());
+    if (auto* button = qobject_cast<const QAbstractButton*>(widget)) {
+      state.text = FromQt(button->text());
+      state.checked = button->isChecked();
+    }
+    if (auto* push = qobject_cast<const QPushButton*>(widget)) state.isDefault = push->isDefault();
+    if (auto* field = qobject_cast<const QLineEdit*>(widget)) {
+      state.text = FromQt(field->text());
+      state.maxLength = field->maxLength();
+    }
+    return state;
+  });
+}
+
+std::optional<HelpWindowState> QueryHelpWindow(Hwnd help) {
+  return AskQt<HelpWindowState>([help]() -> std::optional<HelpWindowState> {
+    const DesktopPart* part = PartOf<DesktopPart>(help);
+    const auto* browser =
+        part != nullptr ? qobject_cast<const QTextBrowser*>(part->Widget()) : nullptr;
+    if (browser == nullptr) return std::nullopt;
+    return HelpWindowState{browser->isVisible(), FromQt(browser->windowTitle()),
+                           FromQt(browser->toPlainText()),
+                           FromQt(browser->textCursor().selectedText())};
   });
 }
 

@@ -9,6 +9,7 @@
 #include "platform/detail/frame_widget.h"
 #include "platform/detail/modal_loop.h"
 #include "platform/detail/qt_app.h"
+#include "platform/detail/qt_text.h"
 #include "platform/detail/thread_state.h"
 #include "platform/dialogs.h"
 #include "platform/messages.h"
@@ -72,17 +73,13 @@ QMessageBox::Icon IconOf(std::uint32_t style) {
   }
 }
 
-QString FromUtf8(const std::string& s) {
-  return QString::fromUtf8(s.data(), static_cast<qsizetype>(s.size()));
-}
-
 // On the Qt thread: shows the box, modal to the application, and waits for its answer.
 std::uint32_t ShowBox(Hwnd owner, const std::string& text, const std::string& caption,
                       std::uint32_t style) {
   // The box lives on the heap: its owner's Qt window may go while the box waits, and takes
   // the box with it.
   QPointer<QMessageBox> box =
-      new QMessageBox(IconOf(style), FromUtf8(caption), FromUtf8(text), QMessageBox::NoButton,
+      new QMessageBox(IconOf(style), ToQt(caption), ToQt(text), QMessageBox::NoButton,
                       owner ? FrameWidgetOf(owner) : nullptr);
   box->setTextFormat(Qt::PlainText);
   box->setWindowModality(Qt::ApplicationModal);

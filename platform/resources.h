@@ -7,6 +7,7 @@
 #include <cstdint>
 #include <span>
 #include <string>
+#include <utility>
 #include <vector>
 
 #include "platform/types.h"
@@ -17,10 +18,20 @@ namespace pm {
 // An action-bar item holds its pull-down in items; an action-bar item with an empty
 // pull-down is chosen like a pull-down item and issues its own id as a command.
 struct MenuItem {
+  MenuItem() = default;
+  MenuItem(std::uint16_t id, std::string text, std::vector<MenuItem> items = {})
+      : id(id), text(std::move(text)), items(std::move(items)) {}
+  // A line between pull-down items.
+  static MenuItem Separator() {
+    MenuItem m;
+    m.separator = true;
+    return m;
+  }
+
   std::uint16_t id = 0;  // the command of WM_COMMAND; a pull-down's id in WM_INITMENU
   std::string text;
-  bool separator = false;  // a line between pull-down items; id and text are not used
   std::vector<MenuItem> items;
+  bool separator = false;
 };
 
 struct MenuTemplate {
@@ -61,10 +72,35 @@ struct IconResource {
 
 enum class ControlKind { StaticText, EntryField, CheckBox, PushButton };
 
+// Styles of dialog controls.
+inline constexpr std::uint32_t CTL_TABSTOP = 0x0001;  // Tab stops there
+// Entry fields: the text scrolls sideways as it is typed (a single-line field always does
+// here); a margin is drawn around the field.
+inline constexpr std::uint32_t CTL_AUTOSCROLL = 0x0002;
+inline constexpr std::uint32_t CTL_MARGIN = 0x0004;
+// Push buttons: Enter presses the default one.
+inline constexpr std::uint32_t CTL_DEFAULT = 0x0008;
+
 // A control of a dialog template. Positions and sizes are in dialog units: a quarter of the
 // dialog font's average character width across, an eighth of its height up; (x, y) is the
-// control's lower-left corner in the dialog, y upwards.
+// control's lower-left corner in the dialog, y upwards. A check box toggles itself when
+// clicked. An entry field takes at most textLimit typed characters; a text that the
+// program sets is never cut.
 struct DialogControl {
+  DialogControl() = default;
+  DialogControl(ControlKind kind, std::uint16_t id, std::string text, std::int16_t x,
+                std::int16_t y, std::int16_t cx, std::int16_t cy, std::uint32_t style = 0,
+                std::uint16_t textLimit = 32)
+      : kind(kind),
+        id(id),
+        text(std::move(text)),
+        x(x),
+        y(y),
+        cx(cx),
+        cy(cy),
+        style(style),
+        textLimit(textLimit) {}
+
   ControlKind kind = ControlKind::StaticText;
   std::uint16_t id = 0;
   std::string text;  // a check box's or push button's may hold a "~" mnemonic
@@ -72,15 +108,8 @@ struct DialogControl {
   std::int16_t y = 0;
   std::int16_t cx = 0;
   std::int16_t cy = 0;
-  bool tabStop = false;
-  // Entry fields: the text scrolls sideways as it is typed (a single-line field always
-  // does here), a margin is drawn around the field, and at most textLimit characters are
-  // typed. Text that the program sets is never cut.
-  bool autoScroll = false;
-  bool margin = false;
+  std::uint32_t style = 0;
   std::uint16_t textLimit = 32;
-  // Push buttons: Enter presses the default one (a check box toggles itself when clicked).
-  bool isDefault = false;
 };
 
 struct DialogTemplate {

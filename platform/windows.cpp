@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/detail/frame_controls.h"
 #include "platform/detail/frame_host.h"
 #include "platform/detail/qt_app.h"
 #include "platform/detail/window_tree.h"
@@ -32,15 +33,28 @@ bool HasSyncOrSizeRedraw(const Window& w, std::uint32_t style) {
   return (w.cls->style & style) != 0;
 }
 
-// A frame's close goes to its client, whose default handling ends the loop.
+// A frame's close goes to its client, whose default handling ends the loop; so do the
+// notifications of its controls (commands, scrolling, menus) that reach the frame itself.
+// Help for its items goes to its help instance.
 MResult FrameProc(Hwnd hwnd, Msg msg, MParam mp1, MParam mp2) {
-  if (msg == WM_CLOSE) {
-    Hwnd client;
-    if (std::shared_ptr<Window> f = FindWindowQuiet(hwnd)) {
-      std::lock_guard lock(TreeMutex());
-      if (f->client != nullptr) client = f->client->handle();
+  switch (msg) {
+    case WM_CLOSE:
+    case WM_COMMAND:
+    case WM_HSCROLL:
+    case WM_INITMENU: {
+      Hwnd client;
+      if (std::shared_ptr<Window> f = FindWindowQuiet(hwnd)) {
+        std::lock_guard lock(TreeMutex());
+        if (f->client != nullptr) client = f->client->handle();
+      }
+      if (client) return SendMsg(client, msg, mp1, mp2);
+      break;
     }
-    if (client) return SendMsg(client, WM_CLOSE, mp1, mp2);
+    case WM_HELP:
+      FrameHelp(hwnd, LowShort(mp1));
+      return 0;
+    default:
+      break;
   }
   return DefWindowProc(hwnd, msg, mp1, mp2);
 }
@@ -218,9 +232,12 @@ Hwnd CreateStdWindow(Hwnd parent, std::uint32_t frameStyle, std::uint32_t create
     ts.windows.insert(inner->id);
     UpdatePlaces(*frame);
   }
-  // The desktop half builds the frame controls of createFlags (menu, accelerators, the
-  // horizontal scroll bar as FID_HORZSCROLL, icon) here, from resourceId.
   frame->widget = MakeFrameWidget(frame->handle(), surface, title);
+  if (!BuildFrameControls(*frame)) {
+    DestroyWindow(frame->handle());
+    SetError(ERR_RESOURCE_NOT_FOUND);
+    return {};
+  }
   if (SendMsg(inner->handle(), WM_CREATE, 0, 0) != 0) {
     DestroyWindow(frame->handle());
     SetError(ERR_CREATE_REFUSED);
@@ -294,6 +311,7 @@ bool DestroyWindow(Hwnd hwnd) {
     if (d->alive.load()) SendMsg(d->handle(), WM_DESTROY, 0, 0);
   }
   std::vector<FrameWidget*> widgets;
+  std::vector<std::unique_ptr<DesktopPart>> parts;
   Hwnd parent;
   RectL uncovered;
   {
@@ -312,6 +330,7 @@ bool DestroyWindow(Hwnd hwnd) {
     for (const auto& d : doomed) {
       Forget(*d);
       if (d->widget != nullptr) widgets.push_back(std::exchange(d->widget, nullptr));
+      if (d->part) parts.push_back(std::move(d->part));
     }
     if (w->surface) {
       std::lock_guard guard(w->surface->guard);
@@ -323,6 +342,7 @@ bool DestroyWindow(Hwnd hwnd) {
   }
   // Messages still posted to them are dropped when their threads come to take them.
   for (const auto& d : doomed) Windows().Remove(d->id);
+  parts.clear();  // before the frames' Qt windows, which hold some of their Qt objects
   for (FrameWidget* widget : widgets) DeleteFrameWidget(widget);
   if (parent) InvalidateRect(parent, &uncovered, true);
   return true;
@@ -431,7 +451,7 @@ Hwnd WindowFromId(Hwnd parent, std::uint16_t id) {
 bool SetWindowText(Hwnd hwnd, std::string_view text) {
   std::shared_ptr<Window> w = FindWindow(hwnd);
   if (!w) return false;
-  if (w->isFrame && !w->owner->IsCurrent()) {
+  if ((w->isFrame || w->hasPart) && !w->owner->IsCurrent()) {
     const std::string copy(text);
     return CallOnThread(*w->owner, [=] { return static_cast<MResult>(SetWindowText(hwnd, copy)); });
   }
@@ -442,6 +462,7 @@ bool SetWindowText(Hwnd hwnd, std::string_view text) {
     widget = w->widget;
   }
   if (widget != nullptr) SetFrameWidgetTitle(widget, text);
+  if (w->hasPart && w->part) w->part->ShowText(text);
   return true;
 }
 

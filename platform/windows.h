@@ -101,7 +101,7 @@ bool QueryWindowPos(Hwnd hwnd, WindowPos* pos);
 std::uint16_t QueryWindowId(Hwnd hwnd);
 // WinWindowFromID: the child of parent with that id, null when none.
 Hwnd WindowFromId(Hwnd parent, std::uint16_t id);
-// WinSetWindowText: a frame shows it as its title.
+// WinSetWindowText: a frame shows it as its title, a dialog item as its text.
 bool SetWindowText(Hwnd hwnd, std::string_view text);
 // WinQueryWindowText.
 std::string QueryWindowText(Hwnd hwnd);

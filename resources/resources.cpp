@@ -13,47 +13,33 @@ using pm::DialogControl;
 using pm::MenuItem;
 
 MenuItem Item(std::uint16_t id, const char* text) {
-  return MenuItem{id, text, false, {}};
+  return MenuItem(id, text);
 }
 MenuItem Separator() {
-  return MenuItem{0, "", true, {}};
+  return MenuItem::Separator();
 }
 MenuItem PullDown(std::uint16_t id, const char* text, std::vector<MenuItem> items) {
-  return MenuItem{id, text, false, std::move(items)};
+  return MenuItem(id, text, std::move(items));
 }
 
 DialogControl Static(std::uint16_t id, const char* text, std::int16_t x, std::int16_t y,
                      std::int16_t cx, std::int16_t cy) {
-  DialogControl c;
-  c.kind = ControlKind::StaticText;
-  c.id = id;
-  c.text = text;
-  c.x = x, c.y = y, c.cx = cx, c.cy = cy;
-  return c;
+  return DialogControl(ControlKind::StaticText, id, text, x, y, cx, cy);
 }
 DialogControl Entry(std::uint16_t id, const char* text, std::int16_t x, std::int16_t y,
                     std::int16_t cx, std::int16_t cy) {
-  DialogControl c = Static(id, text, x, y, cx, cy);
-  c.kind = ControlKind::EntryField;
-  c.autoScroll = true;
-  c.margin = true;
-  c.tabStop = true;
-  return c;
+  return DialogControl(ControlKind::EntryField, id, text, x, y, cx, cy,
+                       pm::CTL_AUTOSCROLL | pm::CTL_MARGIN | pm::CTL_TABSTOP);
 }
 DialogControl Check(std::uint16_t id, const char* text, std::int16_t x, std::int16_t y,
                     std::int16_t cx, std::int16_t cy, bool tabStop = false) {
-  DialogControl c = Static(id, text, x, y, cx, cy);
-  c.kind = ControlKind::CheckBox;
-  c.tabStop = tabStop;
-  return c;
+  return DialogControl(ControlKind::CheckBox, id, text, x, y, cx, cy,
+                       tabStop ? pm::CTL_TABSTOP : 0);
 }
 DialogControl Button(std::uint16_t id, const char* text, std::int16_t x, std::int16_t y,
                      std::int16_t cx, std::int16_t cy, bool isDefault = false) {
-  DialogControl c = Static(id, text, x, y, cx, cy);
-  c.kind = ControlKind::PushButton;
-  c.tabStop = true;
-  c.isDefault = isDefault;
-  return c;
+  return DialogControl(ControlKind::PushButton, id, text, x, y, cx, cy,
+                       pm::CTL_TABSTOP | (isDefault ? pm::CTL_DEFAULT : 0));
 }
 
 pm::MenuTemplate MainMenu() {

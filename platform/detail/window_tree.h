@@ -11,6 +11,7 @@
 #include <string_view>
 #include <vector>
 
+#include "platform/detail/desktop_part.h"
 #include "platform/detail/handles.h"
 #include "platform/detail/rect_set.h"
 #include "platform/detail/surface.h"
@@ -66,6 +67,11 @@ struct Window {
   // Guarded by fontMutex: the font presentation parameter, "points.face".
   std::mutex fontMutex;
   std::string font;
+
+  // The desktop half's Qt objects behind the window (control_window.h): hasPart is set
+  // before the window is published and never changes; part is used on the Qt thread only.
+  bool hasPart = false;
+  std::unique_ptr<DesktopPart> part;
 
   Hwnd handle() const { return Hwnd{id}; }
   std::int32_t Width() const { return rect.xRight - rect.xLeft; }

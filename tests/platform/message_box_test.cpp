@@ -77,7 +77,7 @@ TEST_F(MessageBoxTest, TheStyleGivesTheButtonsTheIconAndTheAnswer) {
     EXPECT_EQ(pm::MessageBox(pm::HWND_DESKTOP, window->client, "Some Paste Data Ignored",
                              "Column Overflow", 0, c.style),
               c.answer);
-    ASSERT_TRUE(ServeUntil([&] { return pressed.load(); }, hab));
+    ASSERT_TRUE(WaitFor([&] { return pressed.load(); }));
     ASSERT_TRUE(shown);
     EXPECT_EQ(shown->title, "Column Overflow");
     EXPECT_EQ(shown->text, "Some Paste Data Ignored");
@@ -120,7 +120,7 @@ TEST_F(MessageBoxTest, ABoxAskedForOnAnotherThreadIsShownWhileTheMainThreadWaits
       pm::NO_ERROR);
   EXPECT_EQ(pm::WaitThread(tid), pm::NO_ERROR);
   EXPECT_EQ(asker.answer.load(), pm::MBID_CANCEL);
-  ASSERT_TRUE(ServeUntil([&] { return clicked.load(); }, hab));
+  ASSERT_TRUE(WaitFor([&] { return clicked.load(); }));
   ASSERT_TRUE(shown);
   EXPECT_EQ(shown->title, "Child Hide");
   EXPECT_EQ(shown->icon, pm::MB_CUACRITICAL);
@@ -145,7 +145,7 @@ TEST_F(MessageBoxTest, BehindABoxTheMainThreadPaintsAndKeepsAQuitForItsLoop) {
   EXPECT_EQ(pm::MessageBox(pm::HWND_DESKTOP, window->client, "text", "caption", 0, pm::MB_OK),
             pm::MBID_OK);
   EXPECT_GT(gPaints.load(), paintsBefore);
-  ASSERT_TRUE(ServeUntil([&] { return pressed.load(); }, hab));
+  ASSERT_TRUE(WaitFor([&] { return pressed.load(); }));
   pm::Qmsg m;
   EXPECT_FALSE(pm::GetMsg(hab, &m, {}, 0, 0));
   EXPECT_EQ(m.msg, pm::WM_QUIT);

@@ -22,4 +22,15 @@ inline std::optional<pm::inspect::ModalWindowState> WaitForModal(
   return std::nullopt;
 }
 
+// Waits until done() holds, serving sends but taking no posted message (a WM_QUIT that a
+// modal loop put back stays for the test to see); false when the limit passed.
+inline bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = kLimit) {
+  const auto deadline = std::chrono::steady_clock::now() + limit;
+  while (!done()) {
+    if (std::chrono::steady_clock::now() > deadline) return false;
+    pm::Sleep(1);
+  }
+  return true;
+}
+
 }  // namespace pmtest
