@@ -26,6 +26,7 @@ bool LoadShortString(std::uint32_t id, std::span<char, 20> buffer) {
 
 void InitHelp() {
   helpEnabled = false;
+  hwndHelp = {};
   char title[20];
   char library[20];
   if (!LoadShortString(IDS_HELP_TITLE, title) || !LoadShortString(IDS_HELP_LIBRARY, library))
@@ -56,4 +57,8 @@ void ShowHelpPanel(std::uint16_t panel) {
 
 bool HelpEnabled() {
   return helpEnabled;
+}
+
+pm::Hwnd HelpInstance() {
+  return hwndHelp;
 }

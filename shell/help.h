@@ -5,6 +5,8 @@
 
 #include <cstdint>
 
+#include "platform/types.h"
+
 // Start-up, once the frame and the client exist: loads the help window's title and the
 // library's name from the string table, makes the instance and associates it with the
 // frame. A step that fails says so under "Help Init", and help stays off for the run.
@@ -13,5 +15,6 @@ void InitHelp();
 // Shows panel, when help is on; "Help Panel Display" when the library has no such panel.
 void ShowHelpPanel(std::uint16_t panel);
 
-// Whether InitHelp succeeded.
+// Whether InitHelp succeeded, and the instance it made (null before).
 bool HelpEnabled();
+pm::Hwnd HelpInstance();
