@@ -2,7 +2,9 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -258,6 +260,27 @@ std::optional<DialogItemState> QueryDialogItem(Hwnd dialog, std::uint16_t id) {
     if (auto* field = qobject_cast<const QLineEdit*>(widget)) {
       state.text = FromQt(field->text());
       state.maxLength = field->maxLength();
+    }
+    return state;
+  });
+}
+
+std::optional<FileDialogState> QueryFileDialog() {
+  return AskQt<FileDialogState>([]() -> std::optional<FileDialogState> {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    auto* model = dialog != nullptr ? dialog->findChild<QFileSystemModel*>() : nullptr;
+    if (model == nullptr) return std::nullopt;
+    FileDialogState state;
+    state.directory = FromQt(dialog->directory().absolutePath());
+    state.nameFilter = FromQt(dialog->selectedNameFilter());
+    const QModelIndex root = model->index(dialog->directory().absolutePath());
+    for (int row = 0; row < model->rowCount(root); ++row) {
+      state.names.push_back(FromQt(model->fileName(model->index(row, 0, root))));
+    }
+    std::sort(state.names.begin(), state.names.end());
+    state.okText = FromQt(dialog->labelText(QFileDialog::Accept));
+    if (auto* buttons = dialog->findChild<QDialogButtonBox*>()) {
+      state.helpButton = buttons->button(QDialogButtonBox::Help) != nullptr;
     }
     return state;
   });

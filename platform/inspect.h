@@ -98,6 +98,17 @@ struct DialogItemState {
 };
 std::optional<DialogItemState> QueryDialogItem(Hwnd dialog, std::uint16_t id);
 
+// The topmost modal file dialog: its directory, the name filter, and the names it lists
+// there (which Qt reads in the background: they may come a little later).
+struct FileDialogState {
+  std::string directory;
+  std::string nameFilter;
+  std::vector<std::string> names;
+  std::string okText;
+  bool helpButton = false;
+};
+std::optional<FileDialogState> QueryFileDialog();
+
 // The help window of a help instance.
 struct HelpWindowState {
   bool shown = false;

@@ -121,6 +121,11 @@ bool TypeInModal(std::string_view text) {
     QWindow* window = ModalWindow();
     if (window == nullptr) return false;
     for (QChar c : text) QTest::keyClick(window, c.toLatin1());
+    // A list of completions that the typing opened is dismissed, as the user would before
+    // going on to a button.
+    if (QWidget* popup = QApplication::activePopupWidget()) {
+      QTest::keyClick(popup->windowHandle(), Qt::Key_Escape);
+    }
     return true;
   });
 }

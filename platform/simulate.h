@@ -25,7 +25,8 @@ enum class Key { Enter, Escape, Tab, Space, F1, F3 };
 // A key pressed and released in the topmost modal window (a message box, a dialog, the
 // file dialog), where the control that has the keyboard gets it.
 bool PressKeyInModal(Key key);
-// Types text there, character by character.
+// Types text there, character by character (and then dismisses a list of completions that
+// the typing opened).
 bool TypeInModal(std::string_view text);
 // Clicks the push button of the topmost modal window whose text is text (without its "&").
 bool ClickButtonInModal(std::string_view text);

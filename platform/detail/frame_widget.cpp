@@ -3,6 +3,7 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QCloseEvent>
+#include <QDialogButtonBox>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
@@ -10,6 +11,7 @@
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
 #include <QWheelEvent>
@@ -371,6 +373,35 @@ void DialogWidget::reject() {
 void DialogWidget::closeEvent(QCloseEvent* e) {
   e->ignore();
   PostMsg(dialog_, WM_CLOSE, 0, 0);
+}
+
+FileDialogWidget::FileDialogWidget(QWidget* owner) : QFileDialog(owner) {
+  setAttribute(Qt::WA_QuitOnClose, false);
+  setOption(QFileDialog::DontUseNativeDialog);  // the same dialog everywhere, with our button
+}
+
+void FileDialogWidget::AddHelpButton() {
+  auto* buttons = findChild<QDialogButtonBox*>();
+  if (buttons == nullptr) return;
+  QPushButton* help = buttons->addButton(QDialogButtonBox::Help);
+  QObject::connect(help, &QPushButton::clicked, help, [this] {
+    PostMsg(dialog_, WM_HELP, MpFromShorts(DID_HELP_PB, 0), MpFromShorts(CMDSRC_PUSHBUTTON, 0));
+  });
+}
+
+void FileDialogWidget::Finish(bool accepted) {
+  finishing_ = true;
+  QFileDialog::done(accepted ? Accepted : Rejected);
+  finishing_ = false;
+}
+
+void FileDialogWidget::done(int result) {
+  if (finishing_) {
+    QFileDialog::done(result);
+    return;
+  }
+  const std::uint16_t id = result == Accepted ? DID_OK : DID_CANCEL;
+  PostMsg(dialog_, WM_COMMAND, MpFromShorts(id, 0), MpFromShorts(CMDSRC_PUSHBUTTON, 0));
 }
 
 void ConnectPushButton(QAbstractButton* button, Hwnd dialog, std::uint16_t id) {

@@ -15,6 +15,7 @@
 #pragma once
 
 #include <QDialog>
+#include <QFileDialog>
 #include <QScrollBar>
 #include <QStyleOptionSlider>
 #include <QTimer>
@@ -142,6 +143,22 @@ class DialogWidget : public QDialog {
 
  private:
   Hwnd dialog_;
+};
+
+// The file dialog's Qt window. OK and Cancel (and Enter, Escape, the close button) post
+// WM_COMMAND with DID_OK or DID_CANCEL to the dialog window instead of closing it; the
+// Help button posts WM_HELP. Finish closes it when its procedure says so.
+class FileDialogWidget : public QFileDialog {
+ public:
+  explicit FileDialogWidget(QWidget* owner);
+  void Bind(Hwnd dialog) { dialog_ = dialog; }
+  void AddHelpButton();
+  void Finish(bool accepted);
+  void done(int result) override;
+
+ private:
+  Hwnd dialog_;
+  bool finishing_ = false;
 };
 
 // A push button posts WM_COMMAND with its id to its dialog when clicked.
