@@ -8,7 +8,6 @@
 #include <chrono>
 #include <fstream>
 #include <functional>
-#include <regex>
 #include <set>
 #include <sstream>
 
@@ -103,10 +102,11 @@ TEST_F(HelpTest, EveryPanelTheProgramNamesOrLinksToIsInTheLibrary) {
   std::set<std::uint16_t> panels = PanelsTheProgramNames();
   EXPECT_EQ(panels.size(), 16u);
   const std::string text = LibraryText();
-  const std::regex link("href=\"panel:([0-9]+)\"");
-  for (auto it = std::sregex_iterator(text.begin(), text.end(), link); it != std::sregex_iterator();
-       ++it)
-    panels.insert(static_cast<std::uint16_t>(std::stoi((*it)[1])));
+  const std::string link = "href=\"panel:";
+  const std::size_t panelsStart = text.find("\n:panel");  // past the comments
+  for (std::size_t at = text.find(link, panelsStart); at != std::string::npos;
+       at = text.find(link, at + 1))
+    panels.insert(static_cast<std::uint16_t>(std::stoi(text.substr(at + link.size()))));
   for (const std::uint16_t panel : panels) {
     SCOPED_TRACE(panel);
     EXPECT_EQ(pm::SendMsg(help, pm::HM_DISPLAY_HELP, panel, pm::HM_RESOURCEID), 0u);
