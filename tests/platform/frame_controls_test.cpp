@@ -82,6 +82,13 @@ TEST_F(FrameControlsTest, TheCreationFlagsGiveTheDecorationsAndTheControls) {
   EXPECT_EQ(pos.cx, 400);
   EXPECT_GT(pos.y, 0);
   EXPECT_LT(pos.y + pos.cy, 400);
+  // A user's resize reaches the client as WM_SIZE with the client's new size.
+  const int bands = 400 - pos.cy;
+  ASSERT_TRUE(pm::inspect::ResizeFrameWidget(frame, {300, 250}));
+  const auto sizes = Await({pm::WM_SIZE}, 1);
+  ASSERT_FALSE(sizes.empty());
+  EXPECT_EQ(sizes.back().hwnd, client);
+  EXPECT_EQ(sizes.back().mp2, pm::MpFromShorts(300, static_cast<std::uint16_t>(250 - bands)));
 }
 
 TEST_F(FrameControlsTest, AFrameWhoseResourcesAreMissingIsNotMade) {
