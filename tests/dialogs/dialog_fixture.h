@@ -21,23 +21,15 @@
 #include "resources/resources.h"
 #include "shell/app_state.h"
 #include "store/plot_manager.h"
+#include "tests/platform/modal_fixture.h"
 #include "tests/shell/message_capture.h"
 
 namespace dialogtest {
 
 namespace sim = pm::simulate;
 using Kind = pm::inspect::ModalWindowState::Kind;
-inline constexpr auto kLimit = std::chrono::seconds(10);
-
-// The topmost modal window once there is one of that kind; nothing when the limit passed.
-inline std::optional<pm::inspect::ModalWindowState> WaitForModal(Kind kind) {
-  const auto deadline = std::chrono::steady_clock::now() + kLimit;
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (auto state = pm::inspect::QueryModalWindow(); state && state->kind == kind) return state;
-    pm::Sleep(1);
-  }
-  return std::nullopt;
-}
+using pmtest::kLimit;
+using pmtest::WaitForModal;
 
 // Tab to the n-th field after the one that has the keyboard (which selects its text, so
 // that typing replaces it), then type text.
