@@ -4,8 +4,11 @@
 #include <string>
 
 #include "display/trace_drawing.h"
+#include "platform/controls.h"
 #include "platform/graphics.h"
+#include "platform/messages.h"
 #include "platform/windows.h"
+#include "resources/ids.h"
 #include "shell/app_state.h"
 #include "store/plot_manager.h"
 
@@ -30,7 +33,12 @@ void Line(pm::Hps hps, pm::PointL from, pm::PointL to) {
 }  // namespace
 
 void ToggleLegend() {
-  LegendShown.store(!LegendShown.load(std::memory_order_relaxed), std::memory_order_relaxed);
+  const bool shown = !LegendShown.load(std::memory_order_relaxed);
+  LegendShown.store(shown, std::memory_order_relaxed);
+  // The menu item says whether the legend is on.
+  pm::SendMsg(pm::WindowFromId(App.hwndFrame, pm::FID_MENU), pm::MM_SETITEMATTR,
+              pm::MpFromShorts(IDM_HEADINGS, 1),
+              pm::MpFromShorts(pm::MIA_CHECKED, shown ? pm::MIA_CHECKED : 0));
   pm::InvalidateRect(App.hwndClient, nullptr, false);
 }
 

@@ -15,7 +15,8 @@ struct PlotManager;
 // Off at start. The main thread turns it over; the drawing thread reads it when it draws.
 extern std::atomic<bool> LegendShown;
 
-// Headings: the legend on or off, and the whole client repainted (main thread).
+// Headings: the legend on or off, the menu item checked while it is on, and the whole
+// client repainted (main thread).
 void ToggleLegend();
 
 // Where the legend goes and what it names: the columns 1 to 12 that the traces draw now.

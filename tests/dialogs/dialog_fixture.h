@@ -18,6 +18,7 @@
 #include "platform/resources.h"
 #include "platform/simulate.h"
 #include "platform/windows.h"
+#include "resources/ids.h"
 #include "resources/resources.h"
 #include "shell/app_state.h"
 #include "store/plot_manager.h"
@@ -50,8 +51,9 @@ struct DialogFixture : testing::Test {
     App.hmqMain = pm::CreateMsgQueue(App.habMain, 0);
     ASSERT_TRUE(App.hmqMain);
     ASSERT_TRUE(pm::RegisterClass(App.habMain, "TestClient", &pm::DefWindowProc, 0, 0));
-    App.hwndFrame = pm::CreateStdWindow(pm::HWND_DESKTOP, pm::WS_VISIBLE, 0, "TestClient", "Test",
-                                        0, 0, &App.hwndClient);
+    // The main frame with its menu, as start-up makes it.
+    App.hwndFrame = pm::CreateStdWindow(pm::HWND_DESKTOP, pm::WS_VISIBLE, pm::FCF_MENU,
+                                        "TestClient", "Test", 0, ID_MAINWND, &App.hwndClient);
     ASSERT_TRUE(App.hwndFrame);
     App.pPlot = plot.get();
   }

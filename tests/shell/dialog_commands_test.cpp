@@ -6,6 +6,8 @@
 #include <thread>
 
 #include "dialogs/binary_dialog.h"
+#include "display/legend.h"
+#include "platform/controls.h"
 #include "resources/ids.h"
 #include "tests/dialogs/dialog_fixture.h"
 #include "tests/files/save_dir.h"
@@ -194,6 +196,22 @@ TEST_F(DialogCommandsTest, ColumnsCountsTheTracesDrawn) {
       nullptr);
   EXPECT_EQ(plot->EnabledCount.load(), 1);
   EXPECT_EQ(plot->ColumnFlags[12].load(), 1);
+}
+
+TEST_F(DialogCommandsTest, HeadingsTurnsTheLegendOverAndChecksItsMenuItem) {
+  const pm::Hwnd menu = pm::WindowFromId(App.hwndFrame, pm::FID_MENU);
+  const auto checked = [&] {
+    return pm::SendMsg(menu, pm::MM_QUERYITEMATTR, pm::MpFromShorts(IDM_HEADINGS, 1),
+                       pm::MIA_CHECKED) == pm::MIA_CHECKED;
+  };
+  ASSERT_FALSE(LegendShown.load());
+  EXPECT_FALSE(checked());
+  ToggleLegend();
+  EXPECT_TRUE(LegendShown.load());
+  EXPECT_TRUE(checked());
+  ToggleLegend();
+  EXPECT_FALSE(LegendShown.load());
+  EXPECT_FALSE(checked());
 }
 
 }  // namespace
