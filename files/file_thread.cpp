@@ -85,7 +85,7 @@ void Serve(std::uint32_t state) {
       ReturnToIdle(state);
       break;
     case FS_ABORT:
-      CloseDataFile();
+      FinishSave(false);  // also removes the new file of a save that never began
       ReturnToIdle(state);
       pm::PostEventSem(App.hevFiles.load(std::memory_order_acquire));
       break;

@@ -294,6 +294,14 @@ TEST_F(FileThreadTest, AnAbortedSaveLeavesTheOldFileAsItWas) {
   EXPECT_EQ(App.DataFile, nullptr);
   EXPECT_EQ(SaveDir::Read(target), "old");
   EXPECT_EQ(dir.Names(), (std::set<std::string>{"RUN1.TXT"}));
+
+  // An abort that comes before the worker has even begun the write.
+  App.DataFile = OpenSaveFile(target);
+  ASSERT_NE(App.DataFile, nullptr);
+  SetFileState(FS_ABORT);  // as AbortFileOp stores it
+  EXPECT_TRUE(ServeUntil([] { return StateIs(FS_IDLE); }));
+  EXPECT_EQ(App.DataFile, nullptr);
+  EXPECT_EQ(dir.Names(), (std::set<std::string>{"RUN1.TXT"}));
   EXPECT_TRUE(capture.Messages().empty());
 }
 
