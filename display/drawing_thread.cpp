@@ -1,9 +1,11 @@
 #include "display/drawing_thread.h"
 
+#include <algorithm>
 #include <cstdio>
 #include <memory>
 
 #include "display/layer_presentation.h"
+#include "display/legend.h"
 #include "display/trace_drawing.h"
 #include "display/view_transform.h"
 #include "platform/control.h"
@@ -20,12 +22,43 @@ namespace {
 struct DrawingState {
   pm::RectL repaintBox;  // of the UM_PAINT being served
   pm::RectL scrollBox;   // of the strip the last scroll uncovered
+  pm::RectL legendBox;   // where the legend was drawn last
   bool quit = false;
 };
 
 void DrawArea(LayerPresentation& ps, const pm::RectL& box) {
   DrawBackground(*App.pPlot, ps, box);
   DrawTraces(*App.pPlot, ps, box);
+}
+
+bool IsEmpty(const pm::RectL& r) {
+  return r.xLeft >= r.xRight || r.yBottom >= r.yTop;
+}
+
+bool Inside(const pm::RectL& inner, const pm::RectL& outer) {
+  return inner.xLeft >= outer.xLeft && inner.xRight <= outer.xRight &&
+         inner.yBottom >= outer.yBottom && inner.yTop <= outer.yTop;
+}
+
+// The picture without the legend beneath rect, and nothing outside it.
+void RedrawBeneath(LayerPresentation& ps, const pm::RectL& rect) {
+  const pm::Hrgn region = pm::CreateRegion(App.hpsClient, {&rect, 1});
+  if (!region) return;
+  DoDraw(*App.pPlot, ps, region);
+  pm::DestroyRegion(App.hpsClient, region);
+}
+
+// The legend over what was just drawn. `old` is where the last one lies now: when the
+// new one does not cover it and nothing drew over it, the traces go back beneath it.
+void PlaceLegend(DrawingState& state, LayerPresentation& ps, pm::RectL old,
+                 const pm::RectL& drawn) {
+  const LegendLayout legend =
+      LayOutLegend(App.hpsClient, *App.pPlot, App.ClientWidth, App.ClientHeight);
+  old = {std::max(old.xLeft, 0), std::max(old.yBottom, 0), std::min(old.xRight, App.ClientWidth),
+         std::min(old.yTop, App.ClientHeight)};
+  if (!IsEmpty(old) && old != legend.box && !Inside(old, drawn)) RedrawBeneath(ps, old);
+  DrawLegend(App.hpsClient, legend);
+  state.legendBox = legend.box;
 }
 
 void OnPaint(DrawingState& state, LayerPresentation& ps, pm::Hrgn region) {
@@ -40,6 +73,7 @@ void OnPaint(DrawingState& state, LayerPresentation& ps, pm::Hrgn region) {
     ShowMessage("UM_PAINT", "Cannot Set Clip Region");
   if (previous && !pm::DestroyRegion(App.hpsClient, previous)) ReportRegionError();
   DrawArea(ps, state.repaintBox);
+  PlaceLegend(state, ps, state.legendBox, state.repaintBox);
   if (!pm::DestroyRegion(App.hpsClient, region)) ReportRegionError();
   ShowScales();
   RepaintScales();
@@ -72,6 +106,9 @@ void OnScroll(DrawingState& state, LayerPresentation& ps, std::uint16_t position
       pm::RegionKind::Error)
     ShowMessage("UM_SCROLL", "scroll error");
   DrawArea(ps, state.scrollBox);
+  // The legend moved with the pels; it stays in its corner.
+  const pm::RectL& was = state.legendBox;
+  PlaceLegend(state, ps, {was.xLeft + dx, was.yBottom, was.xRight + dx, was.yTop}, state.scrollBox);
   // The scales take the new limits before they show themselves: a scale paints no
   // background, so labels shown with the old limits would stay under the new ones.
   ForwardScale(forScales);

@@ -11,6 +11,7 @@
 
 #include "display/view_transform.h"
 #include "files/binary_reader.h"
+#include "files/safe_save.h"
 #include "files/text_reader.h"
 #include "files/text_writer.h"
 #include "platform/control.h"
@@ -80,12 +81,11 @@ void Serve(std::uint32_t state) {
       break;
     }
     case FS_WRITETEXT:
-      WriteTextFile();
-      CloseDataFile();
+      FinishSave(WriteTextFile() == 1);
       ReturnToIdle(state);
       break;
     case FS_ABORT:
-      CloseDataFile();
+      FinishSave(false);  // also removes the new file of a save that never began
       ReturnToIdle(state);
       pm::PostEventSem(App.hevFiles.load(std::memory_order_acquire));
       break;

@@ -70,7 +70,9 @@ std::int32_t WriteTextFile() {
     ++column;
   }
   out.Flush();
-  if (out.failed || std::fflush(out.file) != 0 || std::ferror(out.file))
+  if (out.failed || std::fflush(out.file) != 0 || std::ferror(out.file)) {
     ShowMessage("Writing Data", "Cannot Write the File");
+    return 0;
+  }
   return result;
 }

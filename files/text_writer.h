@@ -5,7 +5,7 @@
 
 #include <cstdint>
 
-// 1: the walk ended (all rows written, no data, a column ran out, or the write
-// failed, which "Writing Data" reports); 0: it stopped for FS_ABORT or FS_EXIT.
-// It does not close the file.
+// 1: the walk ended and what it gave is in the stream (all rows, no data, or the rows
+// before a column ran out); 0: it stopped for FS_ABORT or FS_EXIT, or a write failed,
+// which "Writing Data" reports. It does not close the file.
 std::int32_t WriteTextFile();

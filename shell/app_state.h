@@ -62,7 +62,7 @@ struct BinaryReadParams {
 
 // Fields written before the other threads start, or only ever touched by one
 // thread, are plain; those that one thread writes while another reads are atomic.
-// `DataFile`, `DataFileName` and `BinaryReadParams` are handed to the file worker
+// `DataFile`, `DataFileName`, the save names and `BinaryReadParams` are handed to the file worker
 // by the release store of `FileState` and handed back by its answer.
 struct AppState {
   pm::Hab habMain;
@@ -83,6 +83,10 @@ struct AppState {
   PlotManager* pPlot = nullptr;  // the plot model and its column store
   std::FILE* DataFile = nullptr;
   std::string DataFileName = "DUDOZE.DAT";  // a whole path once a file was chosen
+  // Save as: DataFile writes SaveFileName, a new file that the worker renames to
+  // SaveTargetName once it is whole and closed. Empty while no save is running.
+  std::string SaveFileName;
+  std::string SaveTargetName;
   ::BinaryReadParams BinaryReadParams;
   std::int32_t ClientWidth = 0;  // drawing thread only
   std::int32_t ClientHeight = 0;

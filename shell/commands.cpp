@@ -3,12 +3,15 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "display/legend.h"
 #include "files/file_thread.h"
 #include "platform/control.h"
 #include "platform/messages.h"
 #include "platform/windows.h"
 #include "resources/ids.h"
 #include "shell/app_state.h"
+#include "shell/dialog_commands.h"
+#include "shell/help.h"
 #include "shell/main_window.h"
 #include "shell/message.h"
 #include "shell/report.h"
@@ -63,6 +66,34 @@ pm::MResult DoCommand(pm::Hwnd hwnd, pm::MParam mp1, pm::MParam mp2) {
       break;
     case IDM_READ:
       Read();
+      break;
+    // Files, dialogs, the legend and help.
+    case IDM_OPEN:
+      OpenCommand();
+      break;
+    case IDM_IMPORT:
+      ImportCommand();
+      break;
+    case IDM_SAVEAS:
+      SaveAsCommand();
+      break;
+    case IDM_BINARY:
+      BinaryCommand();
+      break;
+    case IDM_AXIS:
+      AxisCommand();
+      break;
+    case IDM_COLUMNS:
+      ColumnsCommand();
+      break;
+    case IDM_HEADINGS:
+      ToggleLegend();
+      break;
+    case IDM_INSTRUCTIONS:
+      ShowHelpPanel(PANEL_INSTRUCTIONS);
+      break;
+    case IDM_PRODUCT_INFO:
+      ShowHelpPanel(PANEL_PRODUCT_INFO);
       break;
     case IDM_NEW:
       ShowMessage("Not Yet Implemented", "This will open a new instance of tracely");

@@ -18,6 +18,7 @@
 #include "resources/ids.h"
 #include "resources/resources.h"
 #include "shell/app_state.h"
+#include "shell/help.h"
 #include "shell/main_window.h"
 #include "shell/message.h"
 #include "shell/report.h"
@@ -105,7 +106,7 @@ void StartUp() {
   if (!App.hpsClient) ShowMessage("Main", "Cannot create hpsClient");
   // Before the drawing thread runs: a box shown later could take its UM_READY.
   CheckLabelFont();
-  // Help is set up here once the help instance exists.
+  InitHelp();
   CreatePlotManager();
   StartThread(&App.tidDraw, &DrawingThread);
   SetFileState(FS_IDLE);

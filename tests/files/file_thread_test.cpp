@@ -15,9 +15,11 @@
 #include <thread>
 #include <vector>
 
+#include "files/safe_save.h"
 #include "platform/control.h"
 #include "store/plot_manager.h"
 #include "tests/display/layer_fixture.h"
+#include "tests/files/save_dir.h"
 #include "tests/shell/message_capture.h"
 
 namespace {
@@ -256,6 +258,50 @@ TEST_F(FileThreadTest, AnAbortJustAfterAReadMeetsItsPublishingAndIsAnsweredAtOnc
   TakePublished();
   ASSERT_EQ(published.size(), 1u);
   EXPECT_EQ(published[0]->MaxX, 1000.0f);
+  EXPECT_TRUE(capture.Messages().empty());
+}
+
+// The save's first write to the disk is held until the abort comes, so the writer is
+// stopped half-way: the old file stays as it was and the new one is gone.
+TEST_F(FileThreadTest, AnAbortedSaveLeavesTheOldFileAsItWas) {
+  struct HeldWrite {
+    std::FILE* real;
+    std::atomic<bool> holding{false};
+    static ssize_t Write(void* cookie, const char* bytes, std::size_t size) {
+      HeldWrite& h = *static_cast<HeldWrite*>(cookie);
+      if (!h.holding.exchange(true)) {
+        EXPECT_TRUE(Await([] { return StateIs(FS_ABORT); }));
+      }
+      return static_cast<ssize_t>(std::fwrite(bytes, 1, size, h.real));
+    }
+    static int Close(void* cookie) { return std::fclose(static_cast<HeldWrite*>(cookie)->real); }
+  };
+  for (int r = 0; r < 20000; ++r) {
+    ASSERT_TRUE(plot->AddValue(r, 0, static_cast<float>(r)));
+    ASSERT_TRUE(plot->AddValue(r, 1, static_cast<float>(r)));
+  }
+  SaveDir dir;
+  const std::string target = dir / "RUN1.TXT";
+  SaveDir::Write(target, "old");
+  HeldWrite held{OpenSaveFile(target)};
+  ASSERT_NE(held.real, nullptr);
+  static const cookie_io_functions_t io{nullptr, &HeldWrite::Write, nullptr, &HeldWrite::Close};
+  App.DataFile = fopencookie(&held, "w", io);
+  SetFileState(FS_WRITETEXT);
+  ASSERT_TRUE(Await([&] { return held.holding.load(); }));
+  EXPECT_TRUE(AbortFileOp());
+  EXPECT_TRUE(StateIs(FS_IDLE));
+  EXPECT_EQ(App.DataFile, nullptr);
+  EXPECT_EQ(SaveDir::Read(target), "old");
+  EXPECT_EQ(dir.Names(), (std::set<std::string>{"RUN1.TXT"}));
+
+  // An abort that comes before the worker has even begun the write.
+  App.DataFile = OpenSaveFile(target);
+  ASSERT_NE(App.DataFile, nullptr);
+  SetFileState(FS_ABORT);  // as AbortFileOp stores it
+  EXPECT_TRUE(ServeUntil([] { return StateIs(FS_IDLE); }));
+  EXPECT_EQ(App.DataFile, nullptr);
+  EXPECT_EQ(dir.Names(), (std::set<std::string>{"RUN1.TXT"}));
   EXPECT_TRUE(capture.Messages().empty());
 }
 

@@ -76,7 +76,7 @@ TEST_F(TextWriterTest, AFailedWriteIsReported) {
   CloseFile();
   App.DataFile = std::fopen("/dev/full", "w");
   ASSERT_NE(App.DataFile, nullptr);
-  EXPECT_EQ(WriteTextFile(), 1);
+  EXPECT_EQ(WriteTextFile(), 0) << "a failed write is not a finished one";
   EXPECT_EQ(Messages(), (std::vector<ShownMessage>{{"Writing Data", "Cannot Write the File"}}));
 }
 

@@ -84,7 +84,10 @@ TEST(StartUpFailure, WithoutAFrameTheRestGoesOnAndTheLoopEndsAtOnce) {
   // Qt's thread serves what the other one has it do meanwhile.
   while (!done.load()) pm::Sleep(1);
   startUp.join();
-  EXPECT_EQ(capture.Messages(), (std::vector<ShownMessage>{{"Main", "Cannot create hpsClient"}}));
+  // Help too is made of Qt widgets: it says so and the program goes on without it.
+  EXPECT_EQ(capture.Messages(),
+            (std::vector<ShownMessage>{{"Main", "Cannot create hpsClient"},
+                                       {"Help Init", "Cannot create help instance"}}));
   pm::CloseEventSem(App.hevFiles.load());
   App.hevFiles = pm::Hev{};
   App.habMain = {};

@@ -1,0 +1,51 @@
+#include "dialogs/axis_dialog.h"
+
+#include "dialogs/dialog_items.h"
+#include "platform/dialogs.h"
+#include "platform/messages.h"
+#include "platform/windows.h"
+#include "resources/ids.h"
+#include "shell/message.h"
+
+namespace {
+
+struct AxisField {
+  std::uint16_t id;
+  float AxisLimits::*value;
+  const char* noNumber;
+};
+
+// In the order they are read back.
+constexpr AxisField kFields[] = {
+    {DID_MIN_X, &AxisLimits::MinX, "Using existing Min X"},
+    {DID_MAX_X, &AxisLimits::MaxX, " Using existing Max X"},
+    {DID_MIN_Y, &AxisLimits::MinY, "Using existing Min Y"},
+    {DID_MAX_Y, &AxisLimits::MaxY, " Using existing Max Y"},
+    {DID_MAG_X, &AxisLimits::MagX, "Using existing Mag X"},
+};
+
+void Show(pm::Hwnd dialog, std::uint16_t id, float value) {
+  if (!pm::SetDlgItemText(dialog, id, FormatField(value))) pm::GetLastError(App.habMain);
+}
+
+}  // namespace
+
+int AxisDialog(pm::Hwnd owner, std::uint32_t id, AxisLimits& limits) {
+  const pm::Hwnd dialog = pm::LoadDlg(pm::HWND_DESKTOP, owner, nullptr, id, nullptr);
+  if (!dialog) {
+    pm::GetLastError(App.habMain);
+    return 0;
+  }
+  // Mag X keeps the template's "1.0".
+  Show(dialog, DID_MAX_X, limits.MaxX);
+  Show(dialog, DID_MIN_X, limits.MinX);
+  Show(dialog, DID_MAX_Y, limits.MaxY);
+  Show(dialog, DID_MIN_Y, limits.MinY);
+  RunDialog(dialog);
+  for (const AxisField& field : kFields) {
+    if (!ScanFloat(ItemText(dialog, field.id), limits.*field.value))
+      ShowMessage("Scales Dialog", field.noNumber);
+  }
+  pm::DestroyWindow(dialog);
+  return 1;
+}

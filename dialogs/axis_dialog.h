@@ -1,0 +1,14 @@
+// Options > Axis: the view's limits and horizontal magnification, typed by the user.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/types.h"
+#include "shell/app_state.h"
+
+// Loads dialog id owned by owner, shows MinX, MaxX, MinY and MaxY of limits in its fields
+// ("%9.3f") and "1.0" for Mag X, and runs it. Whichever button ends it, the five fields are
+// read back into limits; a field that holds no number keeps its value and says so under
+// "Scales Dialog". The values are not tested against each other. 1 when the dialog was
+// shown, 0 when it could not be loaded (limits unchanged).
+int AxisDialog(pm::Hwnd owner, std::uint32_t id, AxisLimits& limits);

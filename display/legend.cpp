@@ -1,0 +1,95 @@
+#include "display/legend.h"
+
+#include <algorithm>
+#include <string>
+
+#include "display/trace_drawing.h"
+#include "platform/controls.h"
+#include "platform/graphics.h"
+#include "platform/messages.h"
+#include "platform/windows.h"
+#include "resources/ids.h"
+#include "shell/app_state.h"
+#include "store/plot_manager.h"
+
+std::atomic<bool> LegendShown{false};
+
+namespace {
+
+constexpr std::int32_t kMargin = 6;   // from the client's right and top edges
+constexpr std::int32_t kPadding = 4;  // inside the outline
+constexpr std::int32_t kSample = 14;  // the short line in the trace's colour
+constexpr std::int32_t kGap = 4;
+
+std::string Label(int column) {
+  return std::to_string(column);
+}
+
+void Line(pm::Hps hps, pm::PointL from, pm::PointL to) {
+  pm::Move(hps, from);
+  pm::Line(hps, to);
+}
+
+}  // namespace
+
+void ToggleLegend() {
+  const bool shown = !LegendShown.load(std::memory_order_relaxed);
+  LegendShown.store(shown, std::memory_order_relaxed);
+  // The menu item says whether the legend is on.
+  pm::SendMsg(pm::WindowFromId(App.hwndFrame, pm::FID_MENU), pm::MM_SETITEMATTR,
+              pm::MpFromShorts(IDM_HEADINGS, 1),
+              pm::MpFromShorts(pm::MIA_CHECKED, shown ? pm::MIA_CHECKED : 0));
+  pm::InvalidateRect(App.hwndClient, nullptr, false);
+}
+
+LegendLayout LayOutLegend(pm::Hps hps, const PlotManager& plot, std::int32_t width,
+                          std::int32_t height) {
+  LegendLayout layout;
+  if (!LegendShown.load(std::memory_order_relaxed) ||
+      plot.RowCount.load(std::memory_order_acquire) == 0)
+    return layout;
+  // The columns the traces draw: plotted, and loaded.
+  const int columns = std::min(plot.ColumnCount.load(std::memory_order_acquire), kPlotColumns);
+  for (int k = 1; k < columns; ++k)
+    if (plot.ColumnFlags[k].load(std::memory_order_relaxed) != 0)
+      layout.columns[layout.count++] = k;
+  if (layout.count == 0) return layout;
+  std::int32_t textWidth = 0;
+  pm::TextBox text{};
+  for (int i = 0; i < layout.count; ++i) {
+    if (!pm::QueryTextBox(hps, Label(layout.columns[i]), &text)) return LegendLayout{};
+    textWidth = std::max(textWidth, text.concat.x);
+  }
+  layout.rowHeight = text.topLeft.y - text.bottomLeft.y;
+  layout.descent = -text.bottomLeft.y;
+  const std::int32_t right = width - kMargin;
+  const std::int32_t top = height - kMargin;
+  layout.box = {right - (2 * kPadding + kSample + kGap + textWidth),
+                top - (2 * kPadding + layout.count * layout.rowHeight), right, top};
+  return layout;
+}
+
+void DrawLegend(pm::Hps hps, const LegendLayout& layout) {
+  if (layout.count == 0) return;
+  const pm::RectL& box = layout.box;
+  pm::FillRect(hps, box, pm::CLR_BLACK);
+  pm::SetColor(hps, pm::CLR_PALEGRAY);
+  const pm::PointL corners[] = {{box.xLeft, box.yBottom},
+                                {box.xRight - 1, box.yBottom},
+                                {box.xRight - 1, box.yTop - 1},
+                                {box.xLeft, box.yTop - 1}};
+  pm::Move(hps, corners[3]);
+  for (const pm::PointL& corner : corners) pm::Line(hps, corner);
+  pm::SetCharDirection(hps, pm::CHDIRN_LEFTRIGHT);
+  const std::int32_t sampleLeft = box.xLeft + kPadding;
+  const std::int32_t textLeft = sampleLeft + kSample + kGap;
+  for (int i = 0; i < layout.count; ++i) {
+    const std::int32_t rowBottom = box.yTop - kPadding - (i + 1) * layout.rowHeight;
+    const std::int32_t baseline = rowBottom + layout.descent;
+    const std::int32_t middle = rowBottom + layout.rowHeight / 2;
+    pm::SetColor(hps, TraceColor(layout.columns[i]));
+    Line(hps, {sampleLeft, middle}, {sampleLeft + kSample - 1, middle});
+    pm::Move(hps, {textLeft, baseline});
+    pm::CharString(hps, Label(layout.columns[i]));
+  }
+}

@@ -1,0 +1,91 @@
+#include "dialogs/axis_dialog.h"
+
+#include <vector>
+
+#include "resources/ids.h"
+#include "tests/dialogs/dialog_fixture.h"
+
+namespace {
+
+using namespace dialogtest;
+
+// From Min X, which has the keyboard when the dialog opens, Tab goes to Max X, Mag X,
+// Min Y, Max Y, OK, Cancel and back to Min X.
+constexpr int kMaxX = 1, kMagX = 2, kMaxY = 4, kMinX = 7;
+
+struct AxisDialogTest : DialogFixture {
+  int Run(AxisLimits& limits, const std::function<bool()>& user) {
+    return WithUser(Kind::Dialog, user,
+                    [&] { return AxisDialog(App.hwndFrame, DLG_AXIS, limits); });
+  }
+};
+
+TEST_F(AxisDialogTest, OkShowsAndReadsBackTheLimitsWithThreeDecimalsAndMagXOne) {
+  AxisLimits limits{0.0004f, -2.0004f, 100.0004f, 2.0f, 3.0f, 1.0f, 7.0f, 8.0f};
+  EXPECT_EQ(Run(limits, [] { return sim::PressKeyInModal(sim::Key::Enter); }), 1);
+  EXPECT_EQ(limits.MinX, 0.0f);
+  EXPECT_EQ(limits.MinY, -2.0f);
+  EXPECT_EQ(limits.MaxX, 100.0f);
+  EXPECT_EQ(limits.MaxY, 2.0f);
+  EXPECT_EQ(limits.MagX, 1.0f) << "the field opens on 1.0, not on the record's";
+  EXPECT_EQ(limits.Reserved1, 7.0f);
+  EXPECT_TRUE(capture.Messages().empty());
+}
+
+TEST_F(AxisDialogTest, WhatIsTypedIsReadBackWhicheverButtonEndsTheDialog) {
+  struct Case {
+    const char* name;
+    int tabs;
+    const char* typed;
+    const char* button;
+    AxisLimits expected;
+    std::vector<ShownMessage> messages;
+  };
+  const Case cases[] = {
+      {"text in Min X keeps it",
+       kMinX,
+       "abc",
+       "OK",
+       {0, -2, 100, 2, 1},
+       {{"Scales Dialog", "Using existing Min X"}}},
+      {"a number and text in Max Y", kMaxY, "12.5xyz", "OK", {0, -2, 100, 12.5f, 1}, {}},
+      {"Cancel reads back like OK", kMagX, "2", "Cancel", {0, -2, 100, 2, 2}, {}},
+      {"a blank Max X",
+       kMaxX,
+       " ",
+       "OK",
+       {0, -2, 100, 2, 1},
+       {{"Scales Dialog", " Using existing Max X"}}},
+      {"text in Mag X",
+       kMagX,
+       "x",
+       "OK",
+       {0, -2, 100, 2, 1},
+       {{"Scales Dialog", "Using existing Mag X"}}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    capture.Clear();
+    AxisLimits limits{0, -2, 100, 2, 1, 1, 0, 0};
+    ASSERT_EQ(
+        Run(limits,
+            [&] { return TypeAfterTabs(c.tabs, c.typed) && sim::ClickButtonInModal(c.button); }),
+        1);
+    EXPECT_EQ(limits.MinX, c.expected.MinX);
+    EXPECT_EQ(limits.MinY, c.expected.MinY);
+    EXPECT_EQ(limits.MaxX, c.expected.MaxX);
+    EXPECT_EQ(limits.MaxY, c.expected.MaxY);
+    EXPECT_EQ(limits.MagX, c.expected.MagX);
+    EXPECT_EQ(capture.Messages(), c.messages);
+  }
+}
+
+TEST_F(AxisDialogTest, ADialogThatCannotBeLoadedChangesNothing) {
+  AxisLimits limits{1, 2, 3, 4, 5, 6, 7, 8};
+  EXPECT_EQ(AxisDialog(App.hwndFrame, 8999, limits), 0);
+  EXPECT_EQ(limits.MinX, 1.0f);
+  EXPECT_EQ(limits.MagX, 5.0f);
+  EXPECT_TRUE(capture.Messages().empty());
+}
+
+}  // namespace

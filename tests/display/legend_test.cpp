@@ -1,0 +1,103 @@
+// The legend is part of the picture: whatever is repainted or scrolled, the client ends
+// up with the pels a whole repaint gives.
+#include "display/legend.h"
+
+#include <gtest/gtest.h>
+
+#include <vector>
+
+#include "tests/display/drawing_fixture.h"
+
+namespace {
+
+using namespace layertest;
+
+constexpr std::uint32_t kPaleGray = 0xCCCCCC;
+constexpr pm::RectL kWhole{0, 0, 400, 300};
+
+struct LegendTest : DrawingThreadTest {
+  int shown = 0;  // UM_SHOW sends to the Y scale so far
+
+  void SetUp() override {
+    DrawingThreadTest::SetUp();
+    // Two lines through the legend's rows, one low, and a step that a scroll moves.
+    for (int r = 0; r <= 100; ++r) {
+      const float x = static_cast<float>(r);
+      ASSERT_TRUE(plot->AddValue(r, 0, x) && plot->AddValue(r, 1, 90.0f) &&
+                  plot->AddValue(r, 2, 10.0f) && plot->AddValue(r, 3, r < 30 ? 88.0f : 40.0f));
+    }
+    plot->EnableColumn(2);
+    plot->EnableColumn(3);
+    LegendShown = true;
+    SetView();
+  }
+  void TearDown() override {
+    LegendShown = false;
+    DrawingThreadTest::TearDown();
+  }
+  void Paint(pm::RectL rect) {
+    ASSERT_TRUE(PostToDrawing(UM_PAINT, pm::MpFromHandle(Region(rect)), 0));
+    ASSERT_TRUE(Served(UM_SHOW, ++shown));
+  }
+  void Scroll(int position) {
+    ASSERT_TRUE(PostToDrawing(UM_SCROLL, static_cast<pm::MParam>(position), 0));
+    ASSERT_TRUE(Served(UM_SHOW, ++shown));
+  }
+  std::vector<std::uint32_t> Picture() const {
+    std::vector<std::uint32_t> pels;
+    for (std::int32_t y = 0; y < kHeight; ++y)
+      for (std::int32_t x = 0; x < kWidth; ++x) pels.push_back(Pixel({x, y}));
+    return pels;
+  }
+  int CountIn(const pm::RectL& box, std::uint32_t color) const {
+    int n = 0;
+    for (std::int32_t y = box.yBottom; y < box.yTop; ++y)
+      for (std::int32_t x = box.xLeft; x < box.xRight; ++x) n += Pixel({x, y}) == color;
+    return n;
+  }
+};
+
+TEST_F(LegendTest, ItNamesTheDrawnColumnsInTheirColoursInTheUpperRightCorner) {
+  Paint(kWhole);
+  const LegendLayout legend = LayOutLegend(App.hpsClient, *plot, kWidth, kHeight);
+  ASSERT_EQ(legend.count, 3);
+  EXPECT_EQ(legend.box.xRight, kWidth - 6);
+  EXPECT_EQ(legend.box.yTop, kHeight - 6);
+  EXPECT_EQ(Pixel({legend.box.xLeft, legend.box.yBottom}), kPaleGray);
+  EXPECT_EQ(Pixel({legend.box.xRight - 1, legend.box.yTop - 1}), kPaleGray);
+  // Opaque: the line at y 90 (pel 270) does not pass through it, but it does beside it.
+  EXPECT_EQ(Pixel({legend.box.xLeft + 1, 270}), 0x000000u);
+  EXPECT_EQ(Pixel({legend.box.xLeft - 1, 270}), 0x0000FFu);
+  const pm::RectL inside{legend.box.xLeft + 1, legend.box.yBottom + 1, legend.box.xRight - 1,
+                         legend.box.yTop - 1};
+  EXPECT_GT(CountIn(inside, 0x0000FF), 14);  // column 1: its line and its number
+  EXPECT_GT(CountIn(inside, 0xFF0000), 14);  // column 2
+  EXPECT_GT(CountIn(inside, 0xFF00FF), 14);  // column 3
+
+  LegendShown = false;
+  Paint(kWhole);
+  EXPECT_EQ(CountIn(inside, 0xFF0000), 0);
+  EXPECT_EQ(Pixel({legend.box.xLeft + 1, 270}), 0x0000FFu);
+}
+
+TEST_F(LegendTest, ItSurvivesAPartialRepaintAndAScroll) {
+  Paint(kWhole);
+  const std::vector<std::uint32_t> whole = Picture();
+  Paint({300, 250, 360, 300});  // across the legend's left edge
+  EXPECT_TRUE(Picture() == whole);
+  Paint({0, 0, 100, 100});  // away from it
+  EXPECT_TRUE(Picture() == whole);
+
+  Scroll(5);  // 80 pels to the left: the legend's pels move with the rest
+  const std::vector<std::uint32_t> scrolled = Picture();
+  EXPECT_FALSE(scrolled == whole);
+  Paint(kWhole);
+  EXPECT_TRUE(Picture() == scrolled);
+  Scroll(1);  // and back by 64 pels, which uncovers the left
+  const std::vector<std::uint32_t> back = Picture();
+  Paint(kWhole);
+  EXPECT_TRUE(Picture() == back);
+  EXPECT_TRUE(capture.Messages().empty());
+}
+
+}  // namespace
