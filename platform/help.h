@@ -3,12 +3,12 @@
 //
 // The help library is a UTF-8 text file of panels. A line
 //     :panel 20815 Instructions
-// begins a panel: its id (1 to 65535), then its title. The lines up to the next ":panel"
-// line are its body: HTML (the subset a Qt text browser shows) when it holds a "<", else
-// plain text in which blank lines separate paragraphs. A link <a href="panel:20801"> shows
-// that panel. Before the first ":panel" line, blank lines and lines beginning with "#" are
-// allowed; each panel id appears once. A library that cannot be read, or that breaks these
-// rules, makes CreateHelpInstance fail.
+// begins a panel: its id (1 to 65535), then its title, shown as the panel's heading. The
+// lines up to the next ":panel" line are its body: HTML (the subset a Qt text browser
+// shows) when it holds a "<", else plain text in which blank lines separate paragraphs.
+// Before the first ":panel" line, blank lines and lines beginning with "#" are allowed;
+// each panel id appears once. A library that cannot be read, that holds no panel or that
+// breaks these rules makes CreateHelpInstance fail.
 //
 // Help for an item: associated with a frame, the instance answers F1 over a highlighted menu
 // item (controls.h) with the panel that the help subtable of the frame's help table entry

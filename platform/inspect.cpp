@@ -2,18 +2,25 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QDialogButtonBox>
 #include <QFileDialog>
+#include <QFileSystemModel>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
+#include <QMenu>
+#include <QMenuBar>
 #include <QMessageBox>
 #include <QPixmap>
 #include <QPushButton>
 #include <QScreen>
+#include <QScrollBar>
+#include <QTextBrowser>
 #include <QWindow>
 #include <algorithm>
 #include <functional>
 
+#include "platform/controls.h"
 #include "platform/detail/control_window.h"
 #include "platform/detail/frame_widget.h"
 #include "platform/detail/presentation_space.h"
@@ -143,16 +150,49 @@ std::optional<FrameWidgetState> QueryFrameWidget(Hwnd frame) {
   if (widget == nullptr) return std::nullopt;
   const QRect g = widget->geometry();
   const std::int32_t screenHeight = ScreenSize().cy;
-  return FrameWidgetState{
+  FrameWidgetState state{
       widget->isVisible(),
       {g.x(), screenHeight - (g.y() + g.height()), g.x() + g.width(), screenHeight - g.y()},
       widget->windowTitle().toStdString(),
       widget->isActiveWindow()};
+  const Qt::WindowFlags f = widget->windowFlags();
+  if (f & Qt::WindowTitleHint) state.decorations |= FCF_TITLEBAR;
+  if (f & Qt::WindowSystemMenuHint) state.decorations |= FCF_SYSMENU;
+  if (f & Qt::WindowMinimizeButtonHint) state.decorations |= FCF_MINBUTTON;
+  if (f & Qt::WindowMaximizeButtonHint) state.decorations |= FCF_MAXBUTTON;
+  if ((f & Qt::WindowType_Mask) != Qt::Tool) state.decorations |= FCF_TASKLIST;
+  state.icon = !widget->windowIcon().isNull();
+  state.menuBar = widget->findChild<QMenuBar*>() != nullptr;
+  state.scrollBar = widget->findChild<QScrollBar*>() != nullptr;
+  return state;
 }
 
 std::int32_t ClientPointer(Hwnd frame) {
   FrameWidget* widget = FrameWidgetOf(frame);
   return widget != nullptr ? widget->client()->Pointer() : 0;
+}
+
+std::optional<MenuItemState> QueryMenuItem(Hwnd frame, std::uint16_t id) {
+  FrameWidget* widget = FrameWidgetOf(frame);
+  QMenuBar* bar = widget != nullptr ? widget->findChild<QMenuBar*>() : nullptr;
+  if (bar == nullptr) return std::nullopt;
+  for (QAction* top : bar->actions()) {
+    QList<QAction*> all{top};
+    if (top->menu() != nullptr) all += top->menu()->actions();
+    for (QAction* a : all) {
+      if (!a->data().isValid() || a->data().toUInt() != id) continue;
+      return MenuItemState{FromQt(a->text()), a->isEnabled(),
+                           a->menu() != nullptr && a->menu()->isVisible()};
+    }
+  }
+  return std::nullopt;
+}
+
+std::optional<ScrollBarState> QueryScrollBar(Hwnd frame) {
+  FrameWidget* widget = FrameWidgetOf(frame);
+  QScrollBar* bar = widget != nullptr ? widget->findChild<QScrollBar*>() : nullptr;
+  if (bar == nullptr) return std::nullopt;
+  return ScrollBarState{bar->minimum(), bar->maximum(), bar->sliderPosition()};
 }
 
 std::optional<ModalWindowState> QueryModalWindow() {
@@ -222,6 +262,39 @@ std::optional<DialogItemState> QueryDialogItem(Hwnd dialog, std::uint16_t id) {
       state.maxLength = field->maxLength();
     }
     return state;
+  });
+}
+
+std::optional<FileDialogState> QueryFileDialog() {
+  return AskQt<FileDialogState>([]() -> std::optional<FileDialogState> {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    auto* model = dialog != nullptr ? dialog->findChild<QFileSystemModel*>() : nullptr;
+    if (model == nullptr) return std::nullopt;
+    FileDialogState state;
+    state.directory = FromQt(dialog->directory().absolutePath());
+    state.nameFilter = FromQt(dialog->selectedNameFilter());
+    const QModelIndex root = model->index(dialog->directory().absolutePath());
+    for (int row = 0; row < model->rowCount(root); ++row) {
+      state.names.push_back(FromQt(model->fileName(model->index(row, 0, root))));
+    }
+    std::sort(state.names.begin(), state.names.end());
+    state.okText = FromQt(dialog->labelText(QFileDialog::Accept));
+    if (auto* buttons = dialog->findChild<QDialogButtonBox*>()) {
+      state.helpButton = buttons->button(QDialogButtonBox::Help) != nullptr;
+    }
+    return state;
+  });
+}
+
+std::optional<HelpWindowState> QueryHelpWindow(Hwnd help) {
+  return AskQt<HelpWindowState>([help]() -> std::optional<HelpWindowState> {
+    const DesktopPart* part = PartOf<DesktopPart>(help);
+    const auto* browser =
+        part != nullptr ? qobject_cast<const QTextBrowser*>(part->Widget()) : nullptr;
+    if (browser == nullptr) return std::nullopt;
+    return HelpWindowState{browser->isVisible(), FromQt(browser->windowTitle()),
+                           FromQt(browser->toPlainText()),
+                           FromQt(browser->textCursor().selectedText())};
   });
 }
 

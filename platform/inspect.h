@@ -37,12 +37,35 @@ struct FrameWidgetState {
   RectL geometry;  // on the screen, y upwards from its bottom
   std::string title;
   bool active = false;
+  // The frame controls it shows: the decorations as creation flags (FCF_TITLEBAR,
+  // FCF_SYSMENU, FCF_MINBUTTON, FCF_MAXBUTTON, FCF_TASKLIST), the icon, the menu bar and the
+  // scroll bar.
+  std::uint32_t decorations = 0;
+  bool icon = false;
+  bool menuBar = false;
+  bool scrollBar = false;
 };
 // The state of a frame's Qt window (main thread).
 std::optional<FrameWidgetState> QueryFrameWidget(Hwnd frame);
 
 // The system pointer (SPTR_*) that a frame's client shows, 0 for none (main thread).
 std::int32_t ClientPointer(Hwnd frame);
+
+// An item of a frame's menu (an action-bar item or a pull-down item) by id (main thread).
+struct MenuItemState {
+  std::string text;  // as shown ("&" marks the mnemonic)
+  bool enabled = false;
+  bool open = false;  // an action-bar item whose pull-down is open
+};
+std::optional<MenuItemState> QueryMenuItem(Hwnd frame, std::uint16_t id);
+
+// A frame's horizontal scroll bar (main thread).
+struct ScrollBarState {
+  std::int32_t minimum = 0;
+  std::int32_t maximum = 0;
+  std::int32_t position = 0;  // where the thumb is shown
+};
+std::optional<ScrollBarState> QueryScrollBar(Hwnd frame);
 
 // The topmost modal window: a message box, a dialog or the file dialog. The calls from here
 // on may be made on any thread; the main thread answers them.
@@ -74,5 +97,25 @@ struct DialogItemState {
   std::int32_t maxLength = 0;  // an entry field's
 };
 std::optional<DialogItemState> QueryDialogItem(Hwnd dialog, std::uint16_t id);
+
+// The topmost modal file dialog: its directory, the name filter, and the names it lists
+// there (which Qt reads in the background: they may come a little later).
+struct FileDialogState {
+  std::string directory;
+  std::string nameFilter;
+  std::vector<std::string> names;
+  std::string okText;
+  bool helpButton = false;
+};
+std::optional<FileDialogState> QueryFileDialog();
+
+// The help window of a help instance.
+struct HelpWindowState {
+  bool shown = false;
+  std::string title;
+  std::string text;      // the panel shown, as plain text
+  std::string selected;  // the text selected in it
+};
+std::optional<HelpWindowState> QueryHelpWindow(Hwnd help);
 
 }  // namespace pm::inspect

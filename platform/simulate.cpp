@@ -1,11 +1,17 @@
 #include "platform/simulate.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QApplication>
+#include <QMenu>
+#include <QMenuBar>
+#include <QStyle>
 #include <QTest>
 #include <QWidget>
 #include <QWindow>
 
+#include "platform/controls.h"
+#include "platform/detail/control_window.h"
 #include "platform/detail/frame_widget.h"
 #include "platform/detail/qt_app.h"
 #include "platform/detail/qt_text.h"
@@ -115,6 +121,11 @@ bool TypeInModal(std::string_view text) {
     QWindow* window = ModalWindow();
     if (window == nullptr) return false;
     for (QChar c : text) QTest::keyClick(window, c.toLatin1());
+    // A list of completions that the typing opened is dismissed, as the user would before
+    // going on to a button.
+    if (QWidget* popup = QApplication::activePopupWidget()) {
+      QTest::keyClick(popup->windowHandle(), Qt::Key_Escape);
+    }
     return true;
   });
 }
@@ -127,6 +138,153 @@ bool ClickButtonInModal(std::string_view text) {
       if (b->isVisible() && b->text().remove(QLatin1Char('&')) == want) return ClickWidget(b);
     }
     return false;
+  });
+}
+
+bool PressKeyInFrame(Hwnd frame, Key key) {
+  return OnQt([=] {
+    FrameWidget* widget = FrameWidgetOf(frame);
+    if (widget == nullptr || widget->windowHandle() == nullptr) return false;
+    if (!widget->isActiveWindow()) {
+      widget->activateWindow();
+      if (!QTest::qWaitForWindowActive(widget)) return false;
+    }
+    QTest::keyClick(widget->windowHandle(), QtKey(key));
+    return true;
+  });
+}
+
+namespace {
+
+QMenuBar* MenuBarOf(Hwnd frame) {
+  FrameWidget* widget = FrameWidgetOf(frame);
+  return widget != nullptr ? widget->findChild<QMenuBar*>() : nullptr;
+}
+
+QAction* ActionOf(const QList<QAction*>& actions, std::uint16_t id) {
+  for (QAction* a : actions) {
+    if (a->data().isValid() && a->data().toUInt() == id) return a;
+  }
+  return nullptr;
+}
+
+// The open pull-down of a frame's menu and its item id.
+QAction* OpenItem(Hwnd frame, std::uint16_t id, QMenu** menu) {
+  QMenuBar* bar = MenuBarOf(frame);
+  if (bar == nullptr) return nullptr;
+  for (QAction* top : bar->actions()) {
+    if (top->menu() != nullptr && top->menu()->isVisible()) {
+      *menu = top->menu();
+      return ActionOf(top->menu()->actions(), id);
+    }
+  }
+  return nullptr;
+}
+
+ScrollBarWidget* ScrollBarOf(Hwnd frame) {
+  const auto* part = PartOf<DesktopPart>(WindowFromId(frame, FID_HORZSCROLL));
+  return part != nullptr ? dynamic_cast<ScrollBarWidget*>(part->Widget()) : nullptr;
+}
+
+// A point of the scroll bar in its window's coordinates.
+QPoint InWindow(const ScrollBarWidget* bar, QPoint p) {
+  return bar->mapTo(bar->window(), p);
+}
+
+}  // namespace
+
+bool ClickMenuBarItem(Hwnd frame, std::uint16_t id) {
+  return OnQt([=] {
+    QMenuBar* bar = MenuBarOf(frame);
+    QAction* action = bar != nullptr ? ActionOf(bar->actions(), id) : nullptr;
+    if (action == nullptr) return false;
+    const QPoint at = bar->mapTo(bar->window(), bar->actionGeometry(action).center());
+    QTest::mouseClick(bar->window()->windowHandle(), Qt::LeftButton, {}, at);
+    return true;
+  });
+}
+
+bool PointAtPullDownItem(Hwnd frame, std::uint16_t id) {
+  return OnQt([=] {
+    QMenu* menu = nullptr;
+    QAction* item = OpenItem(frame, id, &menu);
+    if (item == nullptr) return false;
+    QTest::mouseMove(menu->windowHandle(), menu->actionGeometry(item).center());
+    return menu->activeAction() == item;
+  });
+}
+
+bool ClickPullDownItem(Hwnd frame, std::uint16_t id) {
+  return OnQt([=] {
+    QMenu* menu = nullptr;
+    QAction* item = OpenItem(frame, id, &menu);
+    if (item == nullptr) return false;
+    QTest::mouseClick(menu->windowHandle(), Qt::LeftButton, {},
+                      menu->actionGeometry(item).center());
+    return true;
+  });
+}
+
+bool PressKeyInPullDown(Key key) {
+  return OnQt([key] {
+    QWidget* popup = QApplication::activePopupWidget();
+    if (popup == nullptr || popup->windowHandle() == nullptr) return false;
+    QTest::keyClick(popup->windowHandle(), QtKey(key));
+    return true;
+  });
+}
+
+bool SelectAllInHelpWindow(Hwnd help) {
+  return OnQt([help] {
+    const auto* part = PartOf<DesktopPart>(help);
+    QWidget* window = part != nullptr ? part->Widget() : nullptr;
+    if (window == nullptr || window->windowHandle() == nullptr) return false;
+    QTest::keyClick(window->windowHandle(), Qt::Key_A, Qt::ControlModifier);
+    return true;
+  });
+}
+
+bool ClickScrollBar(Hwnd frame, ScrollPart part) {
+  return OnQt([=] {
+    ScrollBarWidget* bar = ScrollBarOf(frame);
+    if (bar == nullptr) return false;
+    const QStyle::SubControl control = part == ScrollPart::LineLeft    ? QStyle::SC_ScrollBarSubLine
+                                       : part == ScrollPart::LineRight ? QStyle::SC_ScrollBarAddLine
+                                       : part == ScrollPart::PageLeft  ? QStyle::SC_ScrollBarSubPage
+                                                                      : QStyle::SC_ScrollBarAddPage;
+    const QStyleOptionSlider option = bar->StyleOption();
+    const QRect r = bar->style()->subControlRect(QStyle::CC_ScrollBar, &option, control, bar);
+    if (r.isEmpty()) return false;
+    QTest::mouseClick(bar->window()->windowHandle(), Qt::LeftButton, {}, InWindow(bar, r.center()));
+    return true;
+  });
+}
+
+bool DragScrollThumb(Hwnd frame, const std::vector<int>& positions) {
+  return OnQt([=] {
+    ScrollBarWidget* bar = ScrollBarOf(frame);
+    if (bar == nullptr || positions.empty()) return false;
+    const QStyleOptionSlider option = bar->StyleOption();
+    QStyle* style = bar->style();
+    const QRect slider =
+        style->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarSlider, bar);
+    const QRect groove =
+        style->subControlRect(QStyle::CC_ScrollBar, &option, QStyle::SC_ScrollBarGroove, bar);
+    const int span = groove.width() - slider.width();
+    // Where the thumb's left edge is when it shows position p.
+    auto edge = [&](int p) {
+      return QStyle::sliderPositionFromValue(bar->minimum(), bar->maximum(), p, span);
+    };
+    QWindow* window = bar->window()->windowHandle();
+    const QPoint grip = slider.center();
+    QTest::mousePress(window, Qt::LeftButton, {}, InWindow(bar, grip));
+    QPoint at = grip;
+    for (int p : positions) {
+      at = QPoint(grip.x() + edge(p) - edge(bar->value()), grip.y());
+      QTest::mouseMove(window, InWindow(bar, at));
+    }
+    QTest::mouseRelease(window, Qt::LeftButton, {}, InWindow(bar, at));
+    return true;
   });
 }
 

@@ -4,7 +4,9 @@
 // its own library, platform_simulate, for tests only.
 #pragma once
 
+#include <cstdint>
 #include <string_view>
+#include <vector>
 
 #include "platform/types.h"
 
@@ -23,9 +25,32 @@ enum class Key { Enter, Escape, Tab, Space, F1, F3 };
 // A key pressed and released in the topmost modal window (a message box, a dialog, the
 // file dialog), where the control that has the keyboard gets it.
 bool PressKeyInModal(Key key);
-// Types text there, character by character.
+// Types text there, character by character (and then dismisses a list of completions that
+// the typing opened).
 bool TypeInModal(std::string_view text);
 // Clicks the push button of the topmost modal window whose text is text (without its "&").
 bool ClickButtonInModal(std::string_view text);
+
+// A key pressed and released in a frame's window.
+bool PressKeyInFrame(Hwnd frame, Key key);
+
+// A frame's menu: clicks action-bar item id (which opens its pull-down, or chooses it when
+// its pull-down is empty); points at item id of the open pull-down (highlighting it); clicks
+// it; presses a key while the pull-down is open.
+bool ClickMenuBarItem(Hwnd frame, std::uint16_t id);
+bool PointAtPullDownItem(Hwnd frame, std::uint16_t id);
+bool ClickPullDownItem(Hwnd frame, std::uint16_t id);
+bool PressKeyInPullDown(Key key);
+
+// Ctrl+A in a help instance's help window, which selects all of its text unless a modal
+// window keeps the help window from the user.
+bool SelectAllInHelpWindow(Hwnd help);
+
+// A frame's horizontal scroll bar: a click on one of its arrows or on the trough beside the
+// thumb; a drag of the thumb through the pels that show the given positions, released at
+// the last one.
+enum class ScrollPart { LineLeft, LineRight, PageLeft, PageRight };
+bool ClickScrollBar(Hwnd frame, ScrollPart part);
+bool DragScrollThumb(Hwnd frame, const std::vector<int>& positions);
 
 }  // namespace pm::simulate

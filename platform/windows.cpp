@@ -2,6 +2,7 @@
 
 #include <algorithm>
 
+#include "platform/detail/frame_controls.h"
 #include "platform/detail/frame_host.h"
 #include "platform/detail/qt_app.h"
 #include "platform/detail/window_tree.h"
@@ -32,15 +33,28 @@ bool HasSyncOrSizeRedraw(const Window& w, std::uint32_t style) {
   return (w.cls->style & style) != 0;
 }
 
-// A frame's close goes to its client, whose default handling ends the loop.
+// A frame's close goes to its client, whose default handling ends the loop; so do the
+// notifications of its controls (commands, scrolling, menus) that reach the frame itself.
+// Help for its items goes to its help instance.
 MResult FrameProc(Hwnd hwnd, Msg msg, MParam mp1, MParam mp2) {
-  if (msg == WM_CLOSE) {
-    Hwnd client;
-    if (std::shared_ptr<Window> f = FindWindowQuiet(hwnd)) {
-      std::lock_guard lock(TreeMutex());
-      if (f->client != nullptr) client = f->client->handle();
+  switch (msg) {
+    case WM_CLOSE:
+    case WM_COMMAND:
+    case WM_HSCROLL:
+    case WM_INITMENU: {
+      Hwnd client;
+      if (std::shared_ptr<Window> f = FindWindowQuiet(hwnd)) {
+        std::lock_guard lock(TreeMutex());
+        if (f->client != nullptr) client = f->client->handle();
+      }
+      if (client) return SendMsg(client, msg, mp1, mp2);
+      break;
     }
-    if (client) return SendMsg(client, WM_CLOSE, mp1, mp2);
+    case WM_HELP:
+      FrameHelp(hwnd, LowShort(mp1));
+      return 0;
+    default:
+      break;
   }
   return DefWindowProc(hwnd, msg, mp1, mp2);
 }
@@ -218,9 +232,12 @@ Hwnd CreateStdWindow(Hwnd parent, std::uint32_t frameStyle, std::uint32_t create
     ts.windows.insert(inner->id);
     UpdatePlaces(*frame);
   }
-  // The desktop half builds the frame controls of createFlags (menu, accelerators, the
-  // horizontal scroll bar as FID_HORZSCROLL, icon) here, from resourceId.
   frame->widget = MakeFrameWidget(frame->handle(), surface, title);
+  if (!BuildFrameControls(*frame)) {
+    DestroyWindow(frame->handle());
+    SetError(ERR_RESOURCE_NOT_FOUND);
+    return {};
+  }
   if (SendMsg(inner->handle(), WM_CREATE, 0, 0) != 0) {
     DestroyWindow(frame->handle());
     SetError(ERR_CREATE_REFUSED);

@@ -62,7 +62,9 @@ void ReportError() {
     if (App.hwndFrame && App.hwndClient)
       errorBox.load(std::memory_order_acquire)("Error Msg", info->text.c_str());
   }
-  pm::PostMsg(App.hwndClient, pm::WM_QUIT, 0, 0);
+  // Without a client (its creation failed) the loop is still asked to end.
+  if (!pm::PostMsg(App.hwndClient, pm::WM_QUIT, 0, 0) && App.hmqMain)
+    pm::PostQueueMsg(App.hmqMain, pm::WM_QUIT, 0, 0);
 }
 
 std::uint32_t QueryLastError() {

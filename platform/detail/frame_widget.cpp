@@ -1,13 +1,20 @@
 #include "platform/detail/frame_widget.h"
 
 #include <QAbstractButton>
+#include <QAction>
 #include <QCloseEvent>
+#include <QDialogButtonBox>
 #include <QGuiApplication>
+#include <QKeyEvent>
 #include <QLineEdit>
+#include <QMenu>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
+#include <QPushButton>
 #include <QScreen>
+#include <QShortcut>
+#include <QWheelEvent>
 #include <algorithm>
 #include <vector>
 
@@ -254,6 +261,107 @@ FrameWidget* FrameWidgetOf(Hwnd hwnd) {
   return frame->isFrame ? frame->widget : nullptr;
 }
 
+void ConnectMenuCommand(QAction* action, Hwnd client, std::uint16_t id) {
+  action->setData(id);
+  QObject::connect(action, &QAction::triggered, action, [client, id] {
+    PostMsg(client, WM_COMMAND, MpFromShorts(id, 0), MpFromShorts(CMDSRC_MENU, 0));
+  });
+}
+
+namespace {
+
+// F1 over an open pull-down: help for the highlighted item.
+class PullDownHelp : public QObject {
+ public:
+  PullDownHelp(QMenu* menu, Hwnd frame, std::uint16_t id) : QObject(menu), frame_(frame), id_(id) {}
+
+ protected:
+  bool eventFilter(QObject* watched, QEvent* e) override {
+    if (e->type() != QEvent::KeyPress || static_cast<QKeyEvent*>(e)->key() != Qt::Key_F1) {
+      return false;
+    }
+    auto* menu = static_cast<QMenu*>(watched);
+    const QAction* item = menu->activeAction();
+    const auto id = item != nullptr && item->data().isValid()
+                        ? static_cast<std::uint16_t>(item->data().toUInt())
+                        : id_;
+    menu->close();  // the help window that opens is the user's next stop
+    PostMsg(frame_, WM_HELP, MpFromShorts(id, 0), MpFromShorts(CMDSRC_MENU, 0));
+    return true;
+  }
+
+ private:
+  Hwnd frame_;
+  std::uint16_t id_;
+};
+
+}  // namespace
+
+void ConnectPullDown(QMenu* menu, Hwnd client, Hwnd frame, std::uint16_t id, Hwnd menuWindow) {
+  QObject::connect(menu, &QMenu::aboutToShow, menu, [client, id, menuWindow] {
+    SendMsg(client, WM_INITMENU, MpFromShorts(id, 0), MpFromHandle(menuWindow));
+  });
+  menu->installEventFilter(new PullDownHelp(menu, frame, id));
+}
+
+void ConnectAccelerator(QShortcut* shortcut, Hwnd client, std::uint16_t command) {
+  QObject::connect(shortcut, &QShortcut::activated, shortcut, [client, command] {
+    PostMsg(client, WM_COMMAND, MpFromShorts(command, 0), MpFromShorts(CMDSRC_ACCELERATOR, 0));
+  });
+}
+
+ScrollBarWidget::ScrollBarWidget(QWidget* parent, Hwnd client)
+    : QScrollBar(Qt::Horizontal, parent), client_(client) {
+  setRange(0, 0);
+  setTracking(false);  // the value follows a drag only at its release
+  setFocusPolicy(Qt::NoFocus);
+  setContextMenuPolicy(Qt::NoContextMenu);  // its "Scroll here" would move the thumb silently
+  QObject::connect(this, &QAbstractSlider::actionTriggered, this, [this](int action) {
+    switch (action) {
+      case SliderSingleStepSub:
+        Post(SB_LINELEFT, value());
+        break;
+      case SliderSingleStepAdd:
+        Post(SB_LINERIGHT, value());
+        break;
+      case SliderPageStepSub:
+        Post(SB_PAGELEFT, value());
+        break;
+      case SliderPageStepAdd:
+        Post(SB_PAGERIGHT, value());
+        break;
+      default:
+        // A drag reports itself through sliderMoved and sliderReleased; the action that
+        // its release triggers is not reported again.
+        return;
+    }
+    setSliderPosition(value());  // the thumb moves when the client says so
+  });
+  QObject::connect(this, &QAbstractSlider::sliderMoved, this,
+                   [this](int position) { Post(SB_SLIDERTRACK, position); });
+  QObject::connect(this, &QAbstractSlider::sliderReleased, this,
+                   [this] { Post(SB_SLIDERPOSITION, sliderPosition()); });
+}
+
+QStyleOptionSlider ScrollBarWidget::StyleOption() const {
+  QStyleOptionSlider option;
+  initStyleOption(&option);
+  return option;
+}
+
+void ScrollBarWidget::wheelEvent(QWheelEvent* e) {
+  const int notches =
+      e->angleDelta().y() != 0 ? e->angleDelta().y() / 120 : e->angleDelta().x() / 120;
+  for (int i = 0; i < std::abs(notches); ++i)
+    Post(notches < 0 ? SB_LINERIGHT : SB_LINELEFT, value());
+  e->accept();
+}
+
+void ScrollBarWidget::Post(std::uint16_t command, int position) {
+  PostMsg(client_, WM_HSCROLL, MpFromShorts(FID_HORZSCROLL, 0),
+          MpFromShorts(static_cast<std::uint16_t>(position), command));
+}
+
 DialogWidget::DialogWidget(QWidget* owner) : QDialog(owner) {
   setAttribute(Qt::WA_QuitOnClose, false);
 }
@@ -265,6 +373,35 @@ void DialogWidget::reject() {
 void DialogWidget::closeEvent(QCloseEvent* e) {
   e->ignore();
   PostMsg(dialog_, WM_CLOSE, 0, 0);
+}
+
+FileDialogWidget::FileDialogWidget(QWidget* owner) : QFileDialog(owner) {
+  setAttribute(Qt::WA_QuitOnClose, false);
+  setOption(QFileDialog::DontUseNativeDialog);  // the same dialog everywhere, with our button
+}
+
+void FileDialogWidget::AddHelpButton() {
+  auto* buttons = findChild<QDialogButtonBox*>();
+  if (buttons == nullptr) return;
+  QPushButton* help = buttons->addButton(QDialogButtonBox::Help);
+  QObject::connect(help, &QPushButton::clicked, help, [this] {
+    PostMsg(dialog_, WM_HELP, MpFromShorts(DID_HELP_PB, 0), MpFromShorts(CMDSRC_PUSHBUTTON, 0));
+  });
+}
+
+void FileDialogWidget::Finish(bool accepted) {
+  finishing_ = true;
+  QFileDialog::done(accepted ? Accepted : Rejected);
+  finishing_ = false;
+}
+
+void FileDialogWidget::done(int result) {
+  if (finishing_) {
+    QFileDialog::done(result);
+    return;
+  }
+  const std::uint16_t id = result == Accepted ? DID_OK : DID_CANCEL;
+  PostMsg(dialog_, WM_COMMAND, MpFromShorts(id, 0), MpFromShorts(CMDSRC_PUSHBUTTON, 0));
 }
 
 void ConnectPushButton(QAbstractButton* button, Hwnd dialog, std::uint16_t id) {

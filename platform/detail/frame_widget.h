@@ -15,6 +15,9 @@
 #pragma once
 
 #include <QDialog>
+#include <QFileDialog>
+#include <QScrollBar>
+#include <QStyleOptionSlider>
 #include <QTimer>
 #include <QWidget>
 #include <atomic>
@@ -26,7 +29,10 @@
 #include "platform/types.h"
 
 class QAbstractButton;
+class QAction;
 class QLineEdit;
+class QMenu;
+class QShortcut;
 
 namespace pm::detail {
 
@@ -96,6 +102,34 @@ class FrameWidget : public QWidget {
 // The Qt window of the frame that hwnd is or belongs to, null for none. Main thread.
 FrameWidget* FrameWidgetOf(Hwnd hwnd);
 
+// Menus: choosing an item (or an action-bar item with an empty pull-down) posts WM_COMMAND
+// with its id to the client. Before a pull-down opens, WM_INITMENU is sent to the client
+// with the pull-down's id and window; F1 while it is open posts WM_HELP to the frame with
+// the highlighted item's id (the pull-down's own when none is) and closes it.
+void ConnectMenuCommand(QAction* action, Hwnd client, std::uint16_t id);
+void ConnectPullDown(QMenu* menu, Hwnd client, Hwnd frame, std::uint16_t id, Hwnd menuWindow);
+// An accelerator key posts WM_COMMAND with its command to the client.
+void ConnectAccelerator(QShortcut* shortcut, Hwnd client, std::uint16_t command);
+
+// The frame's horizontal scroll bar: the user's actions post WM_HSCROLL to the client (see
+// controls.h). Line and page actions leave the thumb where it is until the client sets it;
+// a drag tracks it and its release gives the final position; a wheel turn over the bar is
+// a line command per notch.
+class ScrollBarWidget : public QScrollBar {
+ public:
+  ScrollBarWidget(QWidget* parent, Hwnd client);
+  // Where the bar's parts lie, for what tests do with the mouse.
+  QStyleOptionSlider StyleOption() const;
+
+ protected:
+  void wheelEvent(QWheelEvent* e) override;
+
+ private:
+  void Post(std::uint16_t command, int position);
+
+  Hwnd client_;
+};
+
 // A dialog's Qt window. Escape posts WM_COMMAND with DID_CANCEL to the dialog window, the
 // close button WM_CLOSE; only the dialog's procedure (DismissDlg) hides it.
 class DialogWidget : public QDialog {
@@ -109,6 +143,22 @@ class DialogWidget : public QDialog {
 
  private:
   Hwnd dialog_;
+};
+
+// The file dialog's Qt window. OK and Cancel (and Enter, Escape, the close button) post
+// WM_COMMAND with DID_OK or DID_CANCEL to the dialog window instead of closing it; the
+// Help button posts WM_HELP. Finish closes it when its procedure says so.
+class FileDialogWidget : public QFileDialog {
+ public:
+  explicit FileDialogWidget(QWidget* owner);
+  void Bind(Hwnd dialog) { dialog_ = dialog; }
+  void AddHelpButton();
+  void Finish(bool accepted);
+  void done(int result) override;
+
+ private:
+  Hwnd dialog_;
+  bool finishing_ = false;
 };
 
 // A push button posts WM_COMMAND with its id to its dialog when clicked.

@@ -1,0 +1,86 @@
+#include "shell/commands.h"
+
+#include <cstdint>
+#include <cstdio>
+
+#include "files/file_thread.h"
+#include "platform/control.h"
+#include "platform/messages.h"
+#include "platform/windows.h"
+#include "resources/ids.h"
+#include "shell/app_state.h"
+#include "shell/main_window.h"
+#include "shell/message.h"
+#include "shell/report.h"
+#include "store/plot_manager.h"
+
+namespace {
+
+// Stops the running file operation; false when the worker is still busy, and then the
+// caller must leave DataFile, the parameters and the data alone.
+bool StopFileOperation() {
+  return AbortFileOp();
+}
+
+// The orderly end. The waits serve what the other threads send meanwhile (a scale's
+// UM_HIDE, the scroll bar's reset after a read), so none of them waits for the other.
+void Quit() {
+  PostToDrawing(UM_QUIT, 0, 0);
+  StopFileOperation();  // an exit also ends an operation that would not abort
+  SetFileState(FS_EXIT);
+  pm::WaitThread(App.tidDraw);
+  pm::WaitThread(App.tidFile);
+  MainWindow.workersEnded = true;
+  pm::PostMsg(App.hwndFrame, pm::WM_CLOSE, 0, 0);
+}
+
+// Reads the file named in DataFileName, without a dialog; a file that does not open
+// changes nothing and says nothing.
+void Read() {
+  if (!App.pPlot || !StopFileOperation()) return;
+  std::FILE* file = std::fopen(App.DataFileName.c_str(), "r");
+  if (!file) return;
+  App.DataFile = file;
+  App.pPlot->ClearBuff();
+  SetFileState(FS_READTEXT);
+}
+
+void Repaint() {
+  pm::InvalidateRect(App.hwndClient, nullptr, false);
+}
+
+}  // namespace
+
+pm::MResult DoCommand(pm::Hwnd hwnd, pm::MParam mp1, pm::MParam mp2) {
+  const auto command = static_cast<std::int16_t>(pm::LowShort(mp1));
+  if (MainWindow.workersEnded) return 0;  // the threads they would drive are gone
+  switch (command) {
+    case IDM_QUIT:
+      Quit();
+      break;
+    case IDM_READ:
+      Read();
+      break;
+    case IDM_NEW:
+      ShowMessage("Not Yet Implemented", "This will open a new instance of tracely");
+      break;
+    case IDM_PRINT:
+      ShowMessage("Not Yet Implemented", "Look for this in release 1.6");
+      break;
+    case IDM_HIDE_SCALES:
+      HideScales();
+      break;
+    case IDM_SHOW_SCALES:
+      ShowScales();
+      break;
+    case IDM_REPAINT:
+      Repaint();
+      break;
+    case IDM_REPAINT_SCALES:
+      RepaintScales();
+      break;
+    default:
+      return pm::DefWindowProc(hwnd, pm::WM_COMMAND, mp1, mp2);
+  }
+  return 0;
+}

@@ -1,0 +1,12 @@
+// The client window's commands: WM_COMMAND, whose low half of mp1 is the command. Each
+// command is one case of DoCommand and one function; a command that starts a file
+// operation or changes the data stops the running one first and does nothing more when
+// the worker could not be stopped. Once Quit has seen the other threads end, every
+// command is ignored.
+#pragma once
+
+#include "platform/types.h"
+
+// Runs the command of a WM_COMMAND: 0 for one of the program's commands, the default
+// window procedure's answer for any other.
+pm::MResult DoCommand(pm::Hwnd hwnd, pm::MParam mp1, pm::MParam mp2);

@@ -1,0 +1,29 @@
+// The client window of class "ParentClass", the program's main window. It never draws:
+// sizes, paint requests and scroll positions go to the drawing thread; it carries the
+// menu's commands (shell/commands.h), creates the scales and the first view once the
+// drawing thread runs (UM_READY), and completes the drag of a scale with mouse button 1.
+// Main thread only.
+#pragma once
+
+#include <cstdint>
+
+#include "platform/types.h"
+
+inline constexpr std::uint16_t kNoScalePicked = 0xFFFF;
+
+// What the client keeps between messages.
+struct MainWindowState {
+  std::uint16_t usPickedScale = kNoScalePicked;  // the scale picked up with button 1
+  pm::PointL ptlPick;                            // the client's place in its frame then
+  bool workersEnded = false;                     // Quit saw the drawing and file worker threads end
+};
+
+extern MainWindowState MainWindow;
+
+// The frame's place and size once the drawing thread runs: the screen's lower-left corner.
+inline constexpr std::int32_t kFrameWidth = 400;
+inline constexpr std::int32_t kFrameHeight = 400;
+
+// The window procedure of "ParentClass". UM_READY and UM_PICKUP, which reach the main
+// thread without a window, are handed to it by the main loop.
+pm::MResult ClientWindowProc(pm::Hwnd hwnd, pm::Msg msg, pm::MParam mp1, pm::MParam mp2);

@@ -1,0 +1,150 @@
+#include "shell/startup.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <memory>
+#include <new>
+
+#include "display/drawing_thread.h"
+#include "display/scale_windows.h"
+#include "files/file_thread.h"
+#include "platform/control.h"
+#include "platform/dialogs.h"
+#include "platform/graphics.h"
+#include "platform/input.h"
+#include "platform/messages.h"
+#include "platform/resources.h"
+#include "platform/windows.h"
+#include "resources/ids.h"
+#include "resources/resources.h"
+#include "shell/app_state.h"
+#include "shell/main_window.h"
+#include "shell/message.h"
+#include "shell/report.h"
+#include "store/plot_manager.h"
+
+namespace {
+
+constexpr std::uint32_t kFrameFlags =
+    pm::FCF_TITLEBAR | pm::FCF_SYSMENU | pm::FCF_MENU | pm::FCF_SIZEBORDER | pm::FCF_MINBUTTON |
+    pm::FCF_MAXBUTTON | pm::FCF_HORZSCROLL | pm::FCF_TASKLIST | pm::FCF_ICON | pm::FCF_ACCELTABLE;
+static_assert(kFrameFlags == 0xC8BF);
+constexpr std::uint32_t kThreadStack = 8192;
+constexpr std::uint32_t kErrorBoxStyle = pm::MB_CANCEL | pm::MB_CUACRITICAL | pm::MB_MOVEABLE;
+constexpr std::uint16_t kErrorBoxId = 1001;
+
+// The plot model lives for the whole run.
+std::unique_ptr<PlotManager> plot;
+
+std::uint32_t ShowMessageBox(const char* caption, const char* text) {
+  const std::uint32_t answer =
+      pm::MessageBox(pm::HWND_DESKTOP, App.hwndClient, text, caption, 0, pm::MB_OK);
+  if (answer == pm::MBID_ERROR) std::fprintf(stderr, "%s: %s\n", caption, text);
+  return answer;
+}
+
+void ShowErrorBox(const char* caption, const char* text) {
+  if (pm::MessageBox(pm::HWND_DESKTOP, App.hwndFrame, text, caption, kErrorBoxId, kErrorBoxStyle) ==
+      pm::MBID_ERROR)
+    std::fprintf(stderr, "%s: %s\n", caption, text);
+}
+
+// Ends the process now: the other threads may still run, so no destructor may.
+[[noreturn]] void EndProcess(int status) {
+  std::fflush(nullptr);
+  std::_Exit(status);
+}
+
+void StartThread(pm::Tid* tid, pm::ThreadEntry entry) {
+  if (pm::CreateThread(tid, entry, 0, 0, kThreadStack) == pm::NO_ERROR) return;
+  ShowMessage("Initialize", "Thread Start Error");
+  ReportError();
+  EndProcess(1);
+}
+
+// Without a font Qt draws the scale labels as empty boxes and says nothing.
+void CheckLabelFont() {
+  const pm::Hps probe = pm::CreatePS(App.habMain, {}, {1, 1}, pm::PU_PELS);
+  if (pm::QueryFonts(probe, "Helv") == 0)
+    ShowMessage("Main", "No font for the scale labels: install fonts-dejavu-core");
+  pm::DestroyPS(probe);
+}
+
+void CreatePlotManager() {
+  try {
+    plot = std::make_unique<PlotManager>();
+  } catch (const std::bad_alloc&) {
+    ShowMessage("Initialize Tracely", "Plot Manager won't start");
+  }
+  App.pPlot = plot.get();
+}
+
+}  // namespace
+
+void BindReporting() {
+  SetMessageHandler(&ShowMessageBox);
+  SetErrorBoxHandler(&ShowErrorBox);
+}
+
+void StartUp() {
+  MainWindow = MainWindowState{};
+  pm::RegisterResources(ProgramResources());
+  App.habMain = pm::Initialize(0);
+  if (!App.habMain) ReportError();
+  App.hmqMain = pm::CreateMsgQueue(App.habMain, 0);
+  if (!App.hmqMain) ReportError();
+  if (!pm::RegisterClass(App.habMain, "ParentClass", &ClientWindowProc, pm::CS_SIZEREDRAW, 0))
+    ReportError();
+  App.hwndFrame = pm::CreateStdWindow(pm::HWND_DESKTOP, pm::WS_VISIBLE, kFrameFlags, "ParentClass",
+                                      "", 0, ID_MAINWND, &App.hwndClient);
+  if (!App.hwndFrame) ReportError();
+  App.hpsClient = pm::CreatePS(App.habMain, pm::OpenWindowDC(App.hwndClient), {0, 0},
+                               pm::PU_PELS | pm::GPIA_ASSOC);
+  if (!App.hpsClient) ShowMessage("Main", "Cannot create hpsClient");
+  // Before the drawing thread runs: a box shown later could take its UM_READY.
+  CheckLabelFont();
+  // Help is set up here once the help instance exists.
+  CreatePlotManager();
+  StartThread(&App.tidDraw, &DrawingThread);
+  SetFileState(FS_IDLE);
+  StartThread(&App.tidFile, &FileThread);
+  pm::Hev files;
+  if (pm::CreateEventSem("\\sem32\\files", &files, 0, false) == pm::NO_ERROR) App.hevFiles = files;
+  pm::SetWindowText(App.hwndFrame, "Tracely");
+  const pm::Hwnd desktop = pm::QueryDesktopWindow(App.habMain);
+  const pm::SizeL screen{pm::QuerySysValue(desktop, pm::SV_CXFULLSCREEN),
+                         pm::QuerySysValue(desktop, pm::SV_CYFULLSCREEN)};
+  App.hpsPaint = pm::CreatePS(App.habMain, {}, screen, pm::PU_PELS);
+  if (!App.hpsPaint) ShowMessage("Main", "Cannot Create hpsPaint");
+  if (!RegisterScaleClass(App.habMain)) ShowMessage("Main", "Cannot register child");
+  App.CurrentPointer = pm::QuerySysPointer(pm::HWND_DESKTOP, pm::SPTR_ARROW, false);
+}
+
+void RunMainLoop() {
+  pm::Qmsg m;
+  while (pm::GetMsg(App.habMain, &m, {}, 0, 0)) {
+    // These two are queued without a window; the client handles them.
+    if (!m.hwnd && (m.msg == UM_READY || m.msg == UM_PICKUP)) {
+      ClientWindowProc(App.hwndClient, m.msg, m.mp1, m.mp2);
+    } else {
+      pm::DispatchMsg(App.habMain, m);
+    }
+  }
+}
+
+void CloseDown() {
+  if (App.hwndFrame) pm::DestroyWindow(App.hwndFrame);
+  if (App.hmqMain) pm::DestroyMsgQueue(App.hmqMain);
+  if (App.habMain) pm::Terminate(App.habMain);
+}
+
+int RunTracely() {
+  BindReporting();
+  StartUp();
+  RunMainLoop();
+  // Without its window the program could not start: that is a failure.
+  const int status = App.hwndFrame ? 0 : 1;
+  if (!MainWindow.workersEnded) EndProcess(status);
+  CloseDown();
+  return status;
+}

@@ -1,0 +1,30 @@
+// Start-up, the main message loop and close-down.
+//
+// Start-up runs in a fixed order that the other threads rely on: the client window, its
+// presentation space and the plot model exist before the drawing thread starts, and the
+// drawing thread's UM_READY is handled only in the main loop, after the scale class is
+// registered. Each failing step is reported and start-up goes on, except that a thread
+// that cannot start ends the process with status 1.
+#pragma once
+
+// ShowMessage and ReportError's box as the layer's message boxes, owned by the client
+// and by the frame. A box that cannot be shown is written to stderr instead.
+void BindReporting();
+
+// The program's resources to the layer, the windows, the plot model, both threads and the
+// rest of App, ready for the main loop.
+void StartUp();
+
+// Takes and dispatches the main thread's messages until WM_QUIT.
+void RunMainLoop();
+
+// Takes the windows, the queue and the connection down. Only once the other threads
+// have ended: the drawing thread may still draw into the frame.
+void CloseDown();
+
+// The whole program: start-up, the loop, and the end of the process. When the loop ended
+// with the other threads still running (the window closed by the window manager while a
+// file loads), the process ends at once with status 0, straight after the loop and
+// without any destructor racing them. Otherwise close-down runs. The status is 0, or 1
+// when start-up could not make the window.
+int RunTracely();
