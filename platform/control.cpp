@@ -13,41 +13,13 @@
 
 #include "platform/detail/qt_app.h"
 #include "platform/detail/thread_state.h"
+#include "platform/detail/waitable.h"
 
 namespace pm {
 
 using namespace detail;
 
 namespace {
-
-// Something waited for: threads waiting on it register, and whoever ends the wait wakes
-// them all.
-struct Waitable {
-  std::mutex mutex;
-  std::vector<std::shared_ptr<ThreadState>> waiters;  // guarded by mutex
-
-  void WakeAll() {
-    std::vector<std::shared_ptr<ThreadState>> wake;
-    {
-      std::lock_guard lock(mutex);
-      wake = waiters;
-    }
-    for (const auto& ts : wake) ts->Wake();
-  }
-
-  // Waits, serving sends, until done() holds or the deadline passes.
-  bool Wait(const std::function<bool()>& done, std::optional<Clock::time_point> deadline) {
-    std::shared_ptr<ThreadState> self = ThreadState::CurrentShared();
-    {
-      std::lock_guard lock(mutex);
-      waiters.push_back(self);
-    }
-    const bool ok = self->WaitUntil(done, deadline, false);
-    std::lock_guard lock(mutex);
-    waiters.erase(std::find(waiters.begin(), waiters.end(), self));
-    return ok;
-  }
-};
 
 struct ThreadRecord : Waitable {
   std::atomic<bool> ended{false};

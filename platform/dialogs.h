@@ -115,7 +115,7 @@ struct FileDialog {
   std::string title;
   std::string okButton;       // the text of the OK button
   WindowProc proc = nullptr;  // its procedure; null: DefFileDlgProc
-  // In: the initial full file specification, a directory and a pattern ("/data/*.DAT"; the
+  // In: the initial full file name: a directory and a pattern ("/data/*.DAT"; the
   // pattern matches names in any case; a name without wildcards is offered as the name).
   // Out, after OK: the chosen file's absolute path. Both dialog styles accept a name that
   // does not exist yet.

@@ -30,7 +30,7 @@ class FileDialogPart : public DialogPart {
   std::string chosen;  // the absolute path taken on OK
 };
 
-// The initial full file specification: its directory and its name or pattern.
+// The initial full file name: its directory, and its name or pattern.
 void Begin(FileDialogWidget* widget, const std::string& fullFile) {
   const std::size_t slash = fullFile.rfind('/');
   const std::string directory = slash == std::string::npos ? "" : fullFile.substr(0, slash + 1);

@@ -2,6 +2,7 @@
 
 #include <QAbstractButton>
 #include <QApplication>
+#include <QClipboard>
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileSystemModel>
@@ -284,6 +285,21 @@ std::optional<FileDialogState> QueryFileDialog() {
     }
     return state;
   });
+}
+
+std::string ClipboardText() {
+  return AskQt<std::string>([]() -> std::optional<std::string> {
+           return FromQt(QGuiApplication::clipboard()->text());
+         })
+      .value_or("");
+}
+
+bool SetClipboardText(std::string_view text) {
+  return AskQt<bool>([s = std::string(text)]() -> std::optional<bool> {
+           QGuiApplication::clipboard()->setText(ToQt(s));
+           return true;
+         })
+      .value_or(false);
 }
 
 std::optional<HelpWindowState> QueryHelpWindow(Hwnd help) {

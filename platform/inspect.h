@@ -109,6 +109,11 @@ struct FileDialogState {
 };
 std::optional<FileDialogState> QueryFileDialog();
 
+// The clipboard's plain text, as another program reads it; and plain text put there as
+// another program would.
+std::string ClipboardText();
+bool SetClipboardText(std::string_view text);
+
 // The help window of a help instance.
 struct HelpWindowState {
   bool shown = false;

@@ -1,5 +1,6 @@
 #include "platform/messages.h"
 
+#include "platform/clipboard.h"
 #include "platform/graphics.h"
 
 #include "platform/detail/modal_loop.h"
@@ -83,6 +84,10 @@ const char* detail::ErrorText(std::uint16_t code) {
       return "Frame windows are made on the main thread only.";
     case ERR_RESOURCE_NOT_FOUND:
       return "The resource was not found.";
+    case ERR_CLIPBOARD_NOT_OPEN:
+      return "The clipboard is not open on this thread.";
+    case ERR_INVALID_FORMAT:
+      return "The clipboard format is not supported.";
     case ERR_REGION_LOCKED:
       return "The region is in use by another thread.";
     case ERR_INVALID_HPS:

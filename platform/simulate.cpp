@@ -85,14 +85,18 @@ Qt::Key QtKey(Key key) {
   return Qt::Key_unknown;
 }
 
-// The topmost modal window, once it is active: what the user types goes there only then.
+// Makes a top-level widget the active window, as the user's click on it would: what the
+// user types goes there only then.
+bool MakeActive(QWidget* widget) {
+  if (widget->isActiveWindow()) return true;
+  widget->activateWindow();
+  return QTest::qWaitForWindowActive(widget);
+}
+
+// The topmost modal window, once it is active.
 QWindow* ModalWindow() {
   QWidget* modal = QApplication::activeModalWidget();
-  if (modal == nullptr || modal->windowHandle() == nullptr) return nullptr;
-  if (!modal->isActiveWindow()) {
-    modal->activateWindow();
-    if (!QTest::qWaitForWindowActive(modal)) return nullptr;
-  }
+  if (modal == nullptr || modal->windowHandle() == nullptr || !MakeActive(modal)) return nullptr;
   return modal->windowHandle();
 }
 
@@ -144,11 +148,7 @@ bool ClickButtonInModal(std::string_view text) {
 bool PressKeyInFrame(Hwnd frame, Key key) {
   return OnQt([=] {
     FrameWidget* widget = FrameWidgetOf(frame);
-    if (widget == nullptr || widget->windowHandle() == nullptr) return false;
-    if (!widget->isActiveWindow()) {
-      widget->activateWindow();
-      if (!QTest::qWaitForWindowActive(widget)) return false;
-    }
+    if (widget == nullptr || widget->windowHandle() == nullptr || !MakeActive(widget)) return false;
     QTest::keyClick(widget->windowHandle(), QtKey(key));
     return true;
   });

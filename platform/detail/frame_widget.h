@@ -1,8 +1,8 @@
 // The Qt windows of a frame: this is the one edge where Qt's events become our messages.
 //
 // A FrameWidget is the frame's top-level Qt window. It lays out, from the top, an optional
-// band of frame controls (the desktop half puts the menu bar there), the ClientWidget, and
-// an optional bottom band (the horizontal scroll bar); SetBands hands them over and the
+// band of frame controls (the menu bar), the ClientWidget, and an optional bottom band (the
+// horizontal scroll bar); SetBands hands them over and the
 // frame's client window follows the ClientWidget's place. The ClientWidget presents the
 // frame's surface and is where mouse input for the client and its children arrives.
 //
@@ -10,8 +10,10 @@
 // by the window system reaches the frame (and WM_SIZE the client) through
 // FrameRectFromWindowSystem; mouse events over the client go to MouseFromWindowSystem,
 // which posts them to the window under the pointer or the capture window. Whatever else
-// becomes a message (keys, menu choices, scroll bar actions, dialog buttons) is posted
-// here too, in the order Qt delivers it; nothing outside this edge sees a Qt event.
+// becomes a message is posted (or, for WM_INITMENU, sent) here too, in the order Qt
+// delivers it: accelerator keys, menu choices and F1 in a pull-down, scroll-bar actions,
+// dialog buttons, Escape and close buttons, the file dialog's OK, Cancel and Help. Nothing
+// outside this edge turns a Qt event into a message.
 #pragma once
 
 #include <QDialog>

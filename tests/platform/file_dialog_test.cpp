@@ -107,7 +107,7 @@ TEST_F(FileDialogTest, ItOpensOnTheDirectoryAndPatternAndTakesANameThatDoesNotEx
   EXPECT_FALSE(fs::exists(dir / "new.dat"));  // choosing is not creating
 }
 
-TEST_F(FileDialogTest, OkTakesTheChosenFileAndCancelLeavesTheSpecificationAsItWas) {
+TEST_F(FileDialogTest, OkTakesTheChosenFileAndCancelLeavesTheFullFileNameAsItWas) {
   RunWhile(
       [](const auto&) { return sim::TypeInModal("RUN2.DAT") && sim::ClickButtonInModal("OK"); });
   EXPECT_EQ(dialog.result, pm::DID_OK);
