@@ -21,6 +21,7 @@
 #include "shell/main_window.h"
 #include "shell/message.h"
 #include "shell/report.h"
+#include "shell/services.h"
 #include "store/plot_manager.h"
 
 namespace {
@@ -105,6 +106,7 @@ void StartUp() {
   CheckLabelFont();
   // Help is set up here once the help instance exists.
   CreatePlotManager();
+  BindClipboard();
   StartThread(&App.tidDraw, &DrawingThread);
   SetFileState(FS_IDLE);
   StartThread(&App.tidFile, &FileThread);
