@@ -6,6 +6,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <limits>
+#include <new>
 #include <string>
 #include <utility>
 
@@ -76,13 +77,22 @@ int CopyAtMost(std::byte* dst, const ColumnBlock* first, int limit) {
 
 // The columns of a block as text for other programs: a row a line, the values
 // separated by tabs, each in the shortest form that reads back as the same float.
+// Empty when there is no memory for it: the block travels all the same.
 std::string BlockText(std::span<const std::byte> block) {
   const int columns = GetInt(block, kClipColumnsAt);
   const std::int32_t rows = GetInt(block, kClipRowsAt);
   constexpr std::size_t kValueRoom = 16;  // "-1.17549435e-38" and its separator
-  std::string text(static_cast<std::size_t>(rows) * columns * kValueRoom, '\0');
-  char* out = text.data();
+  std::string text;
+  try {
+    // Room for the longest form of every value; pages that are never written are
+    // never taken from the system.
+    text.reserve(static_cast<std::size_t>(rows) * columns * kValueRoom);
+  } catch (const std::bad_alloc&) {
+    return text;
+  }
+  char line[kClipColumns * kValueRoom];
   for (std::int32_t r = 0; r < rows; ++r) {
+    char* out = line;
     for (int i = 0; i < columns; ++i) {
       float value;
       std::memcpy(&value, block.data() + AreaOffset(rows, i) + 4 * static_cast<std::size_t>(r),
@@ -90,8 +100,8 @@ std::string BlockText(std::span<const std::byte> block) {
       out = std::to_chars(out, out + kValueRoom, value).ptr;
       *out++ = i + 1 < columns ? '\t' : '\n';
     }
+    text.append(line, out);
   }
-  text.resize(static_cast<std::size_t>(out - text.data()));
   return text;
 }
 
