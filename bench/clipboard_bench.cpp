@@ -53,30 +53,36 @@ void Fill(PlotManager& plot, int rows) {
   plot.EnabledCount = 3;
 }
 
+// A filled data set as App.pPlot, with the keeping clipboard bound, while it lives.
+struct Session {
+  std::unique_ptr<PlotManager> plot = std::make_unique<PlotManager>();
+  KeepingClipboard clipboard;
+
+  explicit Session(int rows) {
+    Fill(*plot, rows);
+    SetClipboardPort(&clipboard);
+    App.pPlot = plot.get();
+  }
+  ~Session() {
+    SetClipboardPort(nullptr);
+    App.pPlot = nullptr;
+  }
+};
+
 void BM_Copy(benchmark::State& state) {
   const auto rows = static_cast<int>(state.range(0));
-  auto plot = std::make_unique<PlotManager>();
-  Fill(*plot, rows);
-  KeepingClipboard clipboard;
-  SetClipboardPort(&clipboard);
-  App.pPlot = plot.get();
+  Session session(rows);
   for (auto _ : state) {
     CopyColumns();
-    benchmark::DoNotOptimize(clipboard.block.data());
+    benchmark::DoNotOptimize(session.clipboard.block.data());
   }
-  state.counters["text_MB"] = static_cast<double>(clipboard.textBytes) / 1e6;
+  state.counters["text_MB"] = static_cast<double>(session.clipboard.textBytes) / 1e6;
   state.SetItemsProcessed(state.iterations() * rows * 4);
-  SetClipboardPort(nullptr);
-  App.pPlot = nullptr;
 }
 
 void BM_Paste(benchmark::State& state) {
   const auto rows = static_cast<int>(state.range(0));
-  auto source = std::make_unique<PlotManager>();
-  Fill(*source, rows);
-  KeepingClipboard clipboard;
-  SetClipboardPort(&clipboard);
-  App.pPlot = source.get();
+  Session session(rows);
   CopyColumns();
   for (auto _ : state) {
     state.PauseTiming();
@@ -91,8 +97,6 @@ void BM_Paste(benchmark::State& state) {
     state.ResumeTiming();
   }
   state.SetItemsProcessed(state.iterations() * rows * 4);
-  SetClipboardPort(nullptr);
-  App.pPlot = nullptr;
 }
 
 BENCHMARK(BM_Copy)->Arg(1000000)->Arg(5000000)->Unit(benchmark::kMillisecond);
