@@ -14,7 +14,6 @@
 #include "shell/commands.h"
 #include "shell/message.h"
 #include "shell/report.h"
-#include "shell/services.h"
 #include "store/plot_manager.h"
 
 MainWindowState MainWindow;
@@ -61,7 +60,6 @@ void OnInitMenu(pm::MParam mp1, pm::MParam mp2) {
   const bool nothingPlotted = !App.pPlot || App.pPlot->EnabledCount.load() == 0;
   SetItemDisabled(menu, IDM_COPY, nothingPlotted);
   SetItemDisabled(menu, IDM_CUT, nothingPlotted);
-  SetItemDisabled(menu, IDM_PASTE, !ClipboardHoldsText());
 }
 
 pm::MResult OnMouseMove() {

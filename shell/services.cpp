@@ -53,13 +53,6 @@ void BindClipboard() {
   SetClipboardPort(&Clipboard);
 }
 
-bool ClipboardHoldsText() {
-  if (!pm::OpenClipbrd(App.habMain)) return false;
-  const bool text = pm::QueryClipbrdFmtInfo(App.habMain, pm::CF_TEXT, nullptr);
-  pm::CloseClipbrd(App.habMain);
-  return text;
-}
-
 void CutCommand() {
   if (!ReadyToChangeData()) return;
   CutColumns();

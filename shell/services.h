@@ -6,10 +6,6 @@
 // Binds the exchange's port to the window system's clipboard (start-up).
 void BindClipboard();
 
-// Whether the clipboard holds text of any kind, a clip block or another program's
-// plain text: Paste's menu state.
-bool ClipboardHoldsText();
-
 // Each stops the running file operation first and does nothing when it cannot.
 void CutCommand();  // and repaints, as the cut columns' traces are gone
 void CopyCommand();
