@@ -15,6 +15,7 @@
 #include "shell/main_window.h"
 #include "shell/message.h"
 #include "shell/report.h"
+#include "shell/services.h"
 #include "store/plot_manager.h"
 
 namespace {
@@ -112,6 +113,15 @@ pm::MResult DoCommand(pm::Hwnd hwnd, pm::MParam mp1, pm::MParam mp2) {
       break;
     case IDM_REPAINT_SCALES:
       RepaintScales();
+      break;
+    case IDM_CUT:
+      CutCommand();
+      break;
+    case IDM_COPY:
+      CopyCommand();
+      break;
+    case IDM_PASTE:
+      PasteCommand();
       break;
     default:
       return pm::DefWindowProc(hwnd, pm::WM_COMMAND, mp1, mp2);

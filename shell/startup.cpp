@@ -22,6 +22,7 @@
 #include "shell/main_window.h"
 #include "shell/message.h"
 #include "shell/report.h"
+#include "shell/services.h"
 #include "store/plot_manager.h"
 
 namespace {
@@ -108,6 +109,7 @@ void StartUp() {
   CheckLabelFont();
   InitHelp();
   CreatePlotManager();
+  BindClipboard();
   StartThread(&App.tidDraw, &DrawingThread);
   SetFileState(FS_IDLE);
   StartThread(&App.tidFile, &FileThread);

@@ -1,0 +1,78 @@
+// Columns through the clipboard, between data sets and between running copies: Copy
+// and Cut put column 0 and the plotted columns of App.pPlot into one clip block and
+// hand it to the clipboard, Paste appends the columns of the block the clipboard holds.
+// Main thread only, with the file worker idle.
+//
+// A clip block, 32-bit little-endian fields:
+//   offset 0   columns     columns stored, 1 to 13 in a block that Paste takes
+//   offset 4   rows        values per column (RowCount when the block was made)
+//   offset 8   columnData  13 slots; slot i below columns holds the offset of column
+//                          i's area from the block's start, 60 + 4 * rows * i
+//   offset 60  the areas   column i's rows floats at 60 + 4 * rows * i; a column with
+//                          fewer values leaves the rest of its area at 0.0
+// A block is made with EnabledCount + 1 areas, so it may be longer than its columns
+// need. Offsets instead of addresses: no address is shared between processes here.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <memory>
+#include <span>
+#include <string_view>
+
+inline constexpr int kClipColumns = 13;
+inline constexpr std::size_t kClipColumnsAt = 0;
+inline constexpr std::size_t kClipRowsAt = 4;
+inline constexpr std::size_t kClipColumnDataAt = 8;
+inline constexpr std::size_t kClipHeaderBytes = 60;
+
+// Bytes of a block, released by whoever made them (the C heap, or the layer's memory
+// objects for a block received from the clipboard). No data: no block.
+struct ClipBytes {
+  using Release = void (*)(void*);
+  std::unique_ptr<std::byte[], Release> data{nullptr, nullptr};
+  std::size_t size = 0;
+
+  std::span<const std::byte> Bytes() const { return {data.get(), data ? size : 0}; }
+};
+
+// The clipboard as the exchange uses it. Start-up binds the window system's, tests a
+// fake of their own.
+class ClipboardPort {
+ public:
+  // Exclusive use of the clipboard until Close; false when it cannot be had.
+  virtual bool Open() = 0;
+  virtual void Close() = 0;
+  // Puts a block on the clipboard, with its text rendering for other programs, in
+  // place of whatever it held.
+  virtual bool SetBlock(std::span<const std::byte> block, std::string_view text) = 0;
+  // A copy of the block the clipboard holds; no data when it holds none (plain text of
+  // another program is no block).
+  virtual ClipBytes QueryBlock() = 0;
+
+ protected:
+  ~ClipboardPort() = default;
+};
+
+// Installs the port (nullptr: none, so nothing reaches a clipboard) and returns the
+// previous one.
+ClipboardPort* SetClipboardPort(ClipboardPort* port);
+
+// Copy: column 0 and the flagged columns that hold values, at most RowCount values of
+// each, onto the clipboard; it stays as it was when no column holds a value.
+void CopyColumns();
+// Copy, then removes the stored flagged columns below ColumnCount other than column
+// 0, moving the later columns down with their flags. Frees take the walk lock.
+void CutColumns();
+// Appends the columns of the block on the clipboard after the data set's, without its
+// column 0 when the data set has an X column; "Column Overflow" when not all fit in 13.
+// A block that fails any check changes nothing and shows nothing.
+void PasteColumns();
+
+// The last block made by Copy or Cut or received by Paste; nullptr when there is none.
+const ClipBytes* HeldClipBlock();
+
+// The data ranges set to the true extent of the columns' finite values: X from column
+// 0, Y from columns 1 to ColumnCount - 1; a range that finds no value is set to
+// 1000000.0 and -1000000.0. What Paste's view is made from.
+void RescanRanges();
