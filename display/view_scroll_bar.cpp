@@ -13,7 +13,7 @@ constexpr pm::Msg SBM_SETPOS = 0x01A1;
 
 bool IsSliderMessage(pm::MParam mp2) {
   const std::uint16_t command = pm::HighShort(mp2);
-  return command == SB_SLIDERTRACK || command == SB_SLIDERPOSITION;
+  return command == pm::SB_SLIDERTRACK || command == pm::SB_SLIDERPOSITION;
 }
 
 // The slider position of the last of the slider messages waiting behind a thumb release.
@@ -46,10 +46,10 @@ std::uint32_t DoHScroll(pm::MParam mp2) {
   const std::uint16_t command = pm::HighShort(mp2);
   std::uint16_t pos = 0;
   switch (command) {
-    case SB_LINELEFT:
-    case SB_LINERIGHT:
-    case SB_PAGELEFT:
-    case SB_PAGERIGHT: {
+    case pm::SB_LINELEFT:
+    case pm::SB_LINERIGHT:
+    case pm::SB_PAGELEFT:
+    case pm::SB_PAGERIGHT: {
       // One compare-exchange, so that a reset by SetAxisLimits on the file worker
       // thread is either seen or wins.
       std::uint16_t from = Scroll.ScrollPos.load(std::memory_order_relaxed);
@@ -59,7 +59,7 @@ std::uint32_t DoHScroll(pm::MParam mp2) {
       } while (!Scroll.ScrollPos.compare_exchange_weak(from, pos, std::memory_order_relaxed));
       break;
     }
-    case SB_SLIDERPOSITION:
+    case pm::SB_SLIDERPOSITION:
       pos = LastSliderPosition(mp2);
       Scroll.ScrollPos.store(pos, std::memory_order_relaxed);
       break;

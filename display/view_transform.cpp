@@ -97,13 +97,13 @@ std::uint16_t StepScrollPosition(std::uint16_t command, std::uint16_t pos, std::
   // Right: signed comparisons, so a step beyond the range never moves; left: unsigned.
   const int range = SCROLL_RANGE;
   switch (command) {
-    case SB_LINELEFT:
+    case pm::SB_LINELEFT:
       return pos >= lineStep ? static_cast<std::uint16_t>(pos - lineStep) : pos;
-    case SB_LINERIGHT:
+    case pm::SB_LINERIGHT:
       return range - lineStep > pos ? static_cast<std::uint16_t>(pos + lineStep) : pos;
-    case SB_PAGELEFT:
+    case pm::SB_PAGELEFT:
       return pos >= pageStep ? static_cast<std::uint16_t>(pos - pageStep) : pos;
-    case SB_PAGERIGHT:
+    case pm::SB_PAGERIGHT:
       return range - pageStep > pos ? static_cast<std::uint16_t>(pos + pageStep) : pos;
     default:
       return pos;

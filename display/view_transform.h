@@ -9,20 +9,12 @@
 #include <cstdint>
 #include <memory>
 
+#include "platform/controls.h"
 #include "platform/types.h"
 #include "shell/app_state.h"
 
 // The scroll bar runs from 0 to 50; one position is a fiftieth of the x range.
 inline constexpr std::int32_t SCROLL_RANGE = 50;
-
-// Scroll-bar commands, the high half of a WM_HSCROLL's mp2.
-inline constexpr std::uint16_t SB_LINELEFT = 1;
-inline constexpr std::uint16_t SB_LINERIGHT = 2;
-inline constexpr std::uint16_t SB_PAGELEFT = 3;
-inline constexpr std::uint16_t SB_PAGERIGHT = 4;
-inline constexpr std::uint16_t SB_SLIDERTRACK = 5;
-inline constexpr std::uint16_t SB_SLIDERPOSITION = 6;
-inline constexpr std::uint16_t SB_ENDSCROLL = 7;
 
 // The drawing thread's transform. Computed in double from the 32-bit inputs and
 // stored as float, like the values it maps.

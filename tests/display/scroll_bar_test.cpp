@@ -57,21 +57,21 @@ TEST_F(ScrollBarTest, NewLimitsResetTheScrollBarAndHandTheRecordToTheDrawingThre
 
 TEST_F(ScrollBarTest, LineAndPageCommandsMoveSetTheThumbAndPostEvenWhenStill) {
   Scroll.PageStep = 25;
-  EXPECT_EQ(DoHScroll(Command(SB_LINELEFT)), 1u);  // at 0 already
+  EXPECT_EQ(DoHScroll(Command(pm::SB_LINELEFT)), 1u);  // at 0 already
   EXPECT_EQ(Posted(), 0u);
-  EXPECT_EQ(DoHScroll(Command(SB_PAGERIGHT)), 1u);
+  EXPECT_EQ(DoHScroll(Command(pm::SB_PAGERIGHT)), 1u);
   EXPECT_EQ(Posted(), 25u);
-  EXPECT_EQ(DoHScroll(Command(SB_LINERIGHT)), 1u);
+  EXPECT_EQ(DoHScroll(Command(pm::SB_LINERIGHT)), 1u);
   EXPECT_EQ(Posted(), 26u);
   ASSERT_EQ(gReceived.size(), 3u);
   EXPECT_EQ(gReceived.back().msg, 0x01A1u);
   EXPECT_EQ(gReceived.back().mp1, 26u);
-  EXPECT_EQ(DoHScroll(Command(SB_SLIDERTRACK, 40)), 0u);
-  EXPECT_EQ(DoHScroll(Command(SB_ENDSCROLL)), 0u);
+  EXPECT_EQ(DoHScroll(Command(pm::SB_SLIDERTRACK, 40)), 0u);
+  EXPECT_EQ(DoHScroll(Command(pm::SB_ENDSCROLL)), 0u);
   EXPECT_EQ(Scroll.ScrollPos, 26);
 
   gScrollBarAnswer = 0;  // the thumb could not be set: nothing is posted
-  EXPECT_EQ(DoHScroll(Command(SB_LINERIGHT)), 0u);
+  EXPECT_EQ(DoHScroll(Command(pm::SB_LINERIGHT)), 0u);
   EXPECT_EQ(Scroll.ScrollPos, 27);
   pm::Qmsg m;
   EXPECT_FALSE(pm::PeekMsg(App.habMain, &m, {}, UM_SCROLL, UM_SCROLL, pm::PM_NOREMOVE));
@@ -79,17 +79,17 @@ TEST_F(ScrollBarTest, LineAndPageCommandsMoveSetTheThumbAndPostEvenWhenStill) {
 
 TEST_F(ScrollBarTest, AThumbReleaseSwallowsTheSliderMessagesBehindItOnly) {
   const pm::Hwnd bar = App.hwndHScroll;
-  ASSERT_TRUE(pm::PostMsg(bar, pm::WM_HSCROLL, 0, Command(SB_SLIDERTRACK, 12)));
-  ASSERT_TRUE(pm::PostMsg(bar, pm::WM_HSCROLL, 0, Command(SB_SLIDERPOSITION, 20)));
-  ASSERT_TRUE(pm::PostMsg(bar, pm::WM_HSCROLL, 0, Command(SB_SLIDERTRACK, 33)));
-  ASSERT_TRUE(pm::PostMsg(bar, pm::WM_HSCROLL, 0, Command(SB_LINELEFT)));
-  ASSERT_TRUE(pm::PostMsg(bar, pm::WM_HSCROLL, 0, Command(SB_SLIDERTRACK, 44)));
-  EXPECT_EQ(DoHScroll(Command(SB_SLIDERPOSITION, 5)), 1u);
+  ASSERT_TRUE(pm::PostMsg(bar, pm::WM_HSCROLL, 0, Command(pm::SB_SLIDERTRACK, 12)));
+  ASSERT_TRUE(pm::PostMsg(bar, pm::WM_HSCROLL, 0, Command(pm::SB_SLIDERPOSITION, 20)));
+  ASSERT_TRUE(pm::PostMsg(bar, pm::WM_HSCROLL, 0, Command(pm::SB_SLIDERTRACK, 33)));
+  ASSERT_TRUE(pm::PostMsg(bar, pm::WM_HSCROLL, 0, Command(pm::SB_LINELEFT)));
+  ASSERT_TRUE(pm::PostMsg(bar, pm::WM_HSCROLL, 0, Command(pm::SB_SLIDERTRACK, 44)));
+  EXPECT_EQ(DoHScroll(Command(pm::SB_SLIDERPOSITION, 5)), 1u);
   EXPECT_EQ(Scroll.ScrollPos, 33);
   EXPECT_EQ(Posted(), 33u);
   pm::Qmsg m;
   ASSERT_TRUE(pm::PeekMsg(App.habMain, &m, {}, pm::WM_HSCROLL, pm::WM_HSCROLL, pm::PM_REMOVE));
-  EXPECT_EQ(pm::HighShort(m.mp2), SB_LINELEFT);  // the line command stays, and what follows
+  EXPECT_EQ(pm::HighShort(m.mp2), pm::SB_LINELEFT);  // the line command stays, and what follows
   ASSERT_TRUE(pm::PeekMsg(App.habMain, &m, {}, pm::WM_HSCROLL, pm::WM_HSCROLL, pm::PM_REMOVE));
   EXPECT_EQ(pm::LowShort(m.mp2), 44);
 }

@@ -186,16 +186,26 @@ TEST(StepScrollPosition, StaysInsideTheRangeWithoutShorteningAStep) {
     std::uint16_t command, from, page, to;
   };
   const Case cases[] = {
-      {SB_LINELEFT, 0, 50, 0},    {SB_LINELEFT, 1, 50, 0},    {SB_LINERIGHT, 48, 50, 49},
-      {SB_LINERIGHT, 49, 50, 49},                              // position + step stays below 50
-      {SB_PAGERIGHT, 0, 50, 0},   {SB_PAGERIGHT, 20, 50, 20},  // MagX 1
-      {SB_PAGELEFT, 50, 50, 0},   {SB_PAGELEFT, 49, 50, 49},   //
-      {SB_PAGERIGHT, 0, 25, 25},  {SB_PAGERIGHT, 25, 25, 25},  // MagX 2
-      {SB_PAGELEFT, 24, 25, 24},  {SB_PAGELEFT, 25, 25, 0},    //
-      {SB_PAGERIGHT, 0, 16, 16},  {SB_PAGERIGHT, 33, 16, 49},  // MagX 3
-      {SB_PAGERIGHT, 34, 16, 34},                              //
-      {SB_PAGERIGHT, 0, 100, 0},  {SB_PAGELEFT, 50, 100, 50},  // MagX 0.5
-      {SB_SLIDERTRACK, 7, 50, 7}, {SB_ENDSCROLL, 7, 50, 7},   {99, 7, 50, 7},
+      {pm::SB_LINELEFT, 0, 50, 0},
+      {pm::SB_LINELEFT, 1, 50, 0},
+      {pm::SB_LINERIGHT, 48, 50, 49},
+      {pm::SB_LINERIGHT, 49, 50, 49},  // position + step stays below 50
+      {pm::SB_PAGERIGHT, 0, 50, 0},
+      {pm::SB_PAGERIGHT, 20, 50, 20},  // MagX 1
+      {pm::SB_PAGELEFT, 50, 50, 0},
+      {pm::SB_PAGELEFT, 49, 50, 49},  //
+      {pm::SB_PAGERIGHT, 0, 25, 25},
+      {pm::SB_PAGERIGHT, 25, 25, 25},  // MagX 2
+      {pm::SB_PAGELEFT, 24, 25, 24},
+      {pm::SB_PAGELEFT, 25, 25, 0},  //
+      {pm::SB_PAGERIGHT, 0, 16, 16},
+      {pm::SB_PAGERIGHT, 33, 16, 49},  // MagX 3
+      {pm::SB_PAGERIGHT, 34, 16, 34},  //
+      {pm::SB_PAGERIGHT, 0, 100, 0},
+      {pm::SB_PAGELEFT, 50, 100, 50},  // MagX 0.5
+      {pm::SB_SLIDERTRACK, 7, 50, 7},
+      {pm::SB_ENDSCROLL, 7, 50, 7},
+      {99, 7, 50, 7},
   };
   for (const Case& c : cases)
     EXPECT_EQ(StepScrollPosition(c.command, c.from, 1, c.page), c.to)
