@@ -80,6 +80,18 @@ struct ClientFixture : ::testing::Test {
                                        pm::HWND_BOTTOM, 2);
   }
 
+  // The stand-ins and the client shown at 400 by 300, its first paint done and what it
+  // handed on taken away, so that a test sees only the paints it asks for.
+  void ShowTheClientPainted() {
+    MakeStandIns();
+    ASSERT_TRUE(pm::SetWindowPos(App.hwndFrame, {}, 0, 0, 400, 300,
+                                 pm::SWP_SIZE | pm::SWP_MOVE | pm::SWP_SHOW | pm::SWP_NOREDRAW));
+    pm::Qmsg m;
+    while (pm::PeekMsg(App.habMain, &m, {}, pm::WM_PAINT, pm::WM_PAINT, pm::PM_REMOVE))
+      pm::DispatchMsg(App.habMain, m);
+    TakeForDrawing();
+  }
+
   // What the client handed to the drawing thread since the last call, in order; the
   // records of UM_SCALE are copied and freed, the regions of UM_PAINT kept for the test.
   struct ForDrawing {

@@ -183,13 +183,8 @@ TEST_F(ClientTest, OnlyTheLastOfTheWaitingScrollMessagesReachesTheScroll) {
 }
 
 TEST_F(ClientTest, APaintHidesTheScalesAndHandsItsAreaToTheDrawingThread) {
-  MakeStandIns();
-  ASSERT_TRUE(pm::SetWindowPos(App.hwndFrame, {}, 0, 0, 400, 300,
-                               pm::SWP_SIZE | pm::SWP_MOVE | pm::SWP_SHOW | pm::SWP_NOREDRAW));
+  ShowTheClientPainted();
   pm::Qmsg m;
-  while (pm::PeekMsg(App.habMain, &m, {}, pm::WM_PAINT, pm::WM_PAINT, pm::PM_REMOVE))
-    pm::DispatchMsg(App.habMain, m);
-  TakeForDrawing();
   gReceived.clear();
   const pm::RectL area{30, 40, 130, 90};
   ASSERT_TRUE(pm::InvalidateRect(App.hwndClient, &area, false));
@@ -228,13 +223,8 @@ std::uint32_t BoxThatDispatches(const char*, const char*) {
 }
 
 TEST_F(ClientTest, APaintWhoseAreaCannotBeCopiedShowsOneBoxAndStillReachesTheDrawingThread) {
-  MakeStandIns();
-  ASSERT_TRUE(pm::SetWindowPos(App.hwndFrame, {}, 0, 0, 400, 300,
-                               pm::SWP_SIZE | pm::SWP_MOVE | pm::SWP_SHOW | pm::SWP_NOREDRAW));
+  ShowTheClientPainted();
   pm::Qmsg m;
-  while (pm::PeekMsg(App.habMain, &m, {}, pm::WM_PAINT, pm::WM_PAINT, pm::PM_REMOVE))
-    pm::DispatchMsg(App.habMain, m);
-  TakeForDrawing();
   pm::DestroyPS(App.hpsPaint);  // no region can be made through it now
   App.hpsPaint = {};
   const MessageHandler previous = SetMessageHandler(&BoxThatDispatches);
