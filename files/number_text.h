@@ -20,11 +20,14 @@ const char* ParseNumberSlow(const char* p, const char* end, float& value);
 // A token ends at white space or at end.
 inline const char* ParseNumber(const char* p, const char* end, float& value) {
   // Inline path: up to 18 digits with an optional point and no exponent. The digits
-  // and the power of ten are exact doubles, so one division rounds correctly to
-  // double; rounding that to float is correct too unless it landed exactly halfway
-  // between two floats, which goes to the general conversion, as does the rest.
-  static constexpr double kPow10[] = {1e0,  1e1,  1e2,  1e3,  1e4,  1e5,  1e6,  1e7,  1e8, 1e9,
-                                      1e10, 1e11, 1e12, 1e13, 1e14, 1e15, 1e16, 1e17, 1e18};
+  // are an exact double; multiplying by the nearest double to the power of ten (a
+  // division would wait on the divider for every value) lands within a few double ulps
+  // of the true quotient. Rounding that to float is correct unless the true quotient
+  // may lie on the other side of a point halfway between two floats, which goes to the
+  // general conversion, as does the rest.
+  static constexpr double kNegPow10[] = {1e-0,  1e-1,  1e-2,  1e-3,  1e-4,  1e-5,  1e-6,
+                                         1e-7,  1e-8,  1e-9,  1e-10, 1e-11, 1e-12, 1e-13,
+                                         1e-14, 1e-15, 1e-16, 1e-17, 1e-18};
   const char* d = p;
   const bool negative = d != end && *d == '-';
   if (d != end && (*d == '-' || *d == '+')) ++d;
@@ -43,10 +46,11 @@ inline const char* ParseNumber(const char* p, const char* end, float& value) {
   if (digits == 0 || digits > 18 || mantissa > (std::uint64_t{1} << 53) ||
       (d != end && (*d == 'e' || *d == 'E')))
     return ParseNumberSlow(p, end, value);
-  const double exact = static_cast<double>(mantissa) / kPow10[fraction];
-  if ((std::bit_cast<std::uint64_t>(exact) & 0x1FFFFFFF) == 0x10000000)
-    return ParseNumberSlow(p, end, value);
-  const float f = static_cast<float>(exact);
+  const double near = static_cast<double>(mantissa) * kNegPow10[fraction];
+  // The 29 bits below a float's mantissa; 0x10000000 is halfway.
+  const std::uint64_t below = std::bit_cast<std::uint64_t>(near) & 0x1FFFFFFF;
+  if (below - (0x10000000 - 16) <= 32) return ParseNumberSlow(p, end, value);
+  const float f = static_cast<float>(near);
   value = negative ? -f : f;
   return d;
 }

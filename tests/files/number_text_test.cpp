@@ -81,6 +81,42 @@ TEST(ParseNumber, TakesTheLongestNumberFormingPrefix) {
   EXPECT_TRUE(std::isnan(nan));
 }
 
+// Plain decimals of up to 18 digits, the form of nearly all data: random digits on
+// either side of the point, and decimals within a hair of a point halfway between two
+// floats, where an inexact quotient could round the wrong way. Read as strtof does.
+TEST(ParseNumber, ReadsPlainDecimalsAsStrtof) {
+  std::mt19937 random(11);
+  std::uniform_int_distribution<std::uint32_t> bits(std::bit_cast<std::uint32_t>(1e-4f),
+                                                    std::bit_cast<std::uint32_t>(1e9f));
+  for (int i = 0; i < 400000; ++i) {
+    std::string text = random() % 2 ? "-" : "";
+    if (i % 2) {
+      const int whole = static_cast<int>(random() % 10);
+      const int fraction = static_cast<int>(random() % 10);
+      for (int k = 0; k < whole; ++k) text += static_cast<char>('0' + random() % 10);
+      text += '.';
+      for (int k = 0; k < fraction; ++k) text += static_cast<char>('0' + random() % 10);
+      if (whole + fraction == 0) continue;
+    } else {
+      const float f = std::bit_cast<float>(bits(random));
+      const double halfway =
+          (static_cast<double>(f) + static_cast<double>(std::nextafter(f, FLT_MAX))) / 2;
+      const int whole = halfway < 1 ? 1 : static_cast<int>(std::floor(std::log10(halfway))) + 1;
+      char digits[64];
+      std::snprintf(digits, sizeof digits, "%.*f", 18 - whole, halfway);
+      text += digits;
+    }
+    const std::size_t length = text.size();
+    text += '\n';
+    float parsed = -99.0f;
+    ASSERT_EQ(ParseNumber(text.data(), text.data() + text.size(), parsed), text.data() + length)
+        << text;
+    ASSERT_EQ(std::bit_cast<std::uint32_t>(parsed),
+              std::bit_cast<std::uint32_t>(std::strtof(text.c_str(), nullptr)))
+        << text;
+  }
+}
+
 // Correct rounding: every float printed with nine significant digits, and the exact
 // midpoints between neighbours, must come back as strtof gives them.
 TEST(ParseNumber, RoundsCorrectly) {
