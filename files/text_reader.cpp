@@ -163,7 +163,7 @@ std::int32_t ReadTextFile() {
         break;
       case Scan::Token: {
         float value = 0.0f;
-        const char* q = ParseNumber(p, limit, value);
+        const char* q = ParseNumberBeforeSpace(p, limit, value);  // limit - 1 is white space
         if (!q) {  // not a data line, or the end of this line's values
           scan = Scan::SkipLine;
           break;

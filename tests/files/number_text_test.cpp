@@ -62,19 +62,20 @@ TEST(ParseNumber, TakesTheLongestNumberFormingPrefix) {
       {"nan(1)", 0, -1},
       {"e5", 0, -1},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.token);
-    const std::string token = std::string(c.token) + " ";
-    float value = -99.0f;
-    const char* end = ParseNumber(token.data(), token.data() + token.size(), value);
-    if (c.used < 0) {
-      EXPECT_EQ(end, nullptr);
-      continue;
+  for (const auto parse : {&ParseNumber, &ParseNumberBeforeSpace})
+    for (const Case& c : cases) {
+      SCOPED_TRACE(c.token);
+      const std::string token = std::string(c.token) + " ";
+      float value = -99.0f;
+      const char* end = parse(token.data(), token.data() + token.size(), value);
+      if (c.used < 0) {
+        EXPECT_EQ(end, nullptr);
+        continue;
+      }
+      ASSERT_NE(end, nullptr);
+      EXPECT_EQ(end - token.data(), c.used);
+      EXPECT_EQ(value, c.value);
     }
-    ASSERT_NE(end, nullptr);
-    EXPECT_EQ(end - token.data(), c.used);
-    EXPECT_EQ(value, c.value);
-  }
   float nan = 0.0f;
   const char text[] = "NaN\t";
   EXPECT_EQ(ParseNumber(text, text + 4, nan), text + 3);
@@ -108,12 +109,13 @@ TEST(ParseNumber, ReadsPlainDecimalsAsStrtof) {
     }
     const std::size_t length = text.size();
     text += '\n';
-    float parsed = -99.0f;
-    ASSERT_EQ(ParseNumber(text.data(), text.data() + text.size(), parsed), text.data() + length)
-        << text;
-    ASSERT_EQ(std::bit_cast<std::uint32_t>(parsed),
-              std::bit_cast<std::uint32_t>(std::strtof(text.c_str(), nullptr)))
-        << text;
+    const std::uint32_t expected = std::bit_cast<std::uint32_t>(std::strtof(text.c_str(), nullptr));
+    for (const auto parse : {&ParseNumber, &ParseNumberBeforeSpace}) {
+      float parsed = -99.0f;
+      ASSERT_EQ(parse(text.data(), text.data() + text.size(), parsed), text.data() + length)
+          << text;
+      ASSERT_EQ(std::bit_cast<std::uint32_t>(parsed), expected) << text;
+    }
   }
 }
 
