@@ -1,5 +1,6 @@
-// Choosing files in the real file dialog and saving, under Xvfb: what a person types,
-// what the screen shows, and what the saved file holds, read back as numbers.
+// Choosing files in the real file dialog, saving, and the clipboard between two running
+// copies, under Xvfb: what a person types, what the screen shows, and what the saved file
+// holds, read back as numbers.
 #include <gtest/gtest.h>
 
 #include <algorithm>
@@ -204,6 +205,53 @@ TEST_F(FileDialogTest, SaveAsWritesANewFileThatReadsBackIntoTheSameColumnsAndPic
   EXPECT_FALSE(reopened.isNull()) << "the saved file does not show the picture it was saved "
                                      "from, "
                                   << display.KeepScreen("reopened");
+}
+
+// x and two more columns, of which only the first is plotted, and so copied.
+std::string ThreeColumns() {
+  return Table(200, [](int i) {
+    const double x = i * 0.05;
+    return Fixed(x, 2) + "\t" + Fixed(std::sin(x), 6) + "\t" + Fixed(0.5 * std::cos(x), 6);
+  });
+}
+
+// Two running copies with their own directories: the first reads a file and copies its
+// plotted column with x; the second pastes them, shows the first one's picture pel for pel,
+// and saves exactly those two columns.
+TEST(TwoCopiesTest, TheSecondPastesTheFirstOnesCopiedColumnsAndSavesExactlyThem) {
+  XDisplay display;
+  ASSERT_TRUE(display.ok()) << "no Xvfb";
+  TempDir firstDir, secondDir;
+  firstDir.Write("DUDOZE.DAT", ThreeColumns());
+  const Rows rows = ReadRows(ThreeColumns());
+  RunningCopy first, second;
+  ASSERT_TRUE(first.Start(display, firstDir.path()));
+  // Without a window manager every frame opens at the lower-left corner: side by side.
+  ASSERT_TRUE(first.MoveTo(520, first.frame.y));
+  ASSERT_TRUE(second.Start(display, secondDir.path()));
+  const auto samePicture = [&](const QImage& shot) {
+    return first.client.Picture(shot) == second.client.Picture(shot);
+  };
+
+  ASSERT_TRUE(first.Menu("f", "r"));
+  const QImage read = display.WaitForScreen([&](const QImage& s) {
+    return TraceShown(s, first.client, rows, {20, 60, 150, 190});
+  });
+  ASSERT_FALSE(read.isNull()) << "the first copy did not draw its file, "
+                              << display.KeepScreen("read");
+  ASSERT_TRUE(first.Menu("s", "c"));
+  ASSERT_FALSE(samePicture(display.Screenshot())) << "the second copy shows the picture already";
+
+  ASSERT_TRUE(second.Menu("s", "p"));
+  EXPECT_FALSE(display.WaitForScreen(samePicture).isNull())
+      << "the second copy does not show the first one's picture, " << display.KeepScreen("pasted");
+
+  ASSERT_TRUE(second.Menu("f", "s"));
+  ASSERT_TRUE(second.ChooseFile(kSaveTitle, "pasted.txt"));
+  const std::string saved = secondDir.path() + "/pasted.txt";
+  ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(saved); }))
+      << "no " << saved << ", " << display.KeepScreen("saving");
+  EXPECT_TRUE(SameColumns(ReadRows(ReadFile(saved)), rows, {0, 1}));
 }
 
 }  // namespace
