@@ -8,11 +8,13 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <fstream>
+#include <sstream>
 #include <thread>
 
 extern char** environ;
@@ -151,6 +153,72 @@ bool XDisplay::AskToClose(unsigned long window) const {
   const bool sent = XSendEvent(x, window, False, NoEventMask, &e) != 0;
   XCloseDisplay(x);
   return sent;
+}
+
+std::vector<unsigned long> XDisplay::VisibleWindows(pid_t pid) const {
+  std::istringstream found(Xdotool({"search", "--onlyvisible", "--pid", std::to_string(pid)}));
+  std::vector<unsigned long> windows;
+  for (unsigned long w = 0; found >> w;) windows.push_back(w);
+  return windows;
+}
+
+::testing::AssertionResult XDisplay::ChooseMenuItem(unsigned long frame, pid_t pid,
+                                                    const std::string& pullDown,
+                                                    const std::string& item) const {
+  const std::vector<unsigned long> before = VisibleWindows(pid);
+  if (!Focus(frame)) return ::testing::AssertionFailure() << "no focus for window " << frame;
+  Xdotool({"key", "alt+" + pullDown});
+  std::vector<unsigned long> opened;
+  const bool shown = WaitFor([&] {
+    opened.clear();
+    for (const unsigned long w : VisibleWindows(pid))
+      if (std::find(before.begin(), before.end(), w) == before.end()) opened.push_back(w);
+    return !opened.empty();
+  });
+  if (!shown) {
+    return ::testing::AssertionFailure()
+           << "no pull-down after Alt+" << pullDown << ", " << KeepScreen("alt_" + pullDown);
+  }
+  Xdotool({"key", item});
+  const bool gone = WaitFor([&] {
+    const std::vector<unsigned long> now = VisibleWindows(pid);
+    return std::none_of(opened.begin(), opened.end(), [&](unsigned long w) {
+      return std::find(now.begin(), now.end(), w) != now.end();
+    });
+  });
+  if (!gone) {
+    return ::testing::AssertionFailure() << "the pull-down of Alt+" << pullDown << " stayed after "
+                                         << item << ", " << KeepScreen("item_" + item);
+  }
+  return ::testing::AssertionSuccess();
+}
+
+::testing::AssertionResult XDisplay::ChooseFile(pid_t pid, const std::string& title,
+                                                const std::string& name) const {
+  unsigned long dialog = 0;
+  if (!WaitFor([&] { return (dialog = FindWindow(title, pid)) != 0; })) {
+    return ::testing::AssertionFailure()
+           << "no file dialog titled \"" << title << "\", " << KeepScreen("no_file_dialog");
+  }
+  if (!Focus(dialog)) return ::testing::AssertionFailure() << "no focus for the file dialog";
+  // The name field has the focus when the dialog opens.
+  Xdotool({"key", "ctrl+a"});
+  Xdotool({"type", name});
+  Xdotool({"key", "Return"});
+  if (!WaitFor([&] { return FindWindow(title, pid) == 0; })) {
+    return ::testing::AssertionFailure() << "the file dialog stayed open after Enter on \"" << name
+                                         << "\", " << KeepScreen("file_dialog_open");
+  }
+  return ::testing::AssertionSuccess();
+}
+
+std::string XDisplay::KeepScreen(const std::string& what) const {
+  const ::testing::TestInfo* test = ::testing::UnitTest::GetInstance()->current_test_info();
+  const std::string path = "/tmp/tracely_e2e_" +
+                           std::string(test != nullptr ? test->name() : "none") + "_" + what +
+                           ".png";
+  Screenshot().save(QString::fromStdString(path));
+  return "screen in " + path;
 }
 
 void XDisplay::Click(int x, int y) const {

@@ -7,6 +7,8 @@
 
 #include <sys/types.h>
 
+#include <gtest/gtest.h>
+
 #include <QImage>
 #include <chrono>
 #include <functional>
@@ -55,6 +57,24 @@ class XDisplay {
   bool Focus(unsigned long window) const;
   // What a window manager sends when the user closes the window: WM_DELETE_WINDOW.
   bool AskToClose(unsigned long window) const;
+  // The visible windows of process pid: its frame, and its pull-down or dialog while shown.
+  std::vector<unsigned long> VisibleWindows(pid_t pid) const;
+
+  // A menu command of process pid as a person types it: Alt and the pull-down's mnemonic
+  // to frame, then the item's once the pull-down shows. Done when the pull-down has gone,
+  // since a pull-down still open would take the next key or click.
+  ::testing::AssertionResult ChooseMenuItem(unsigned long frame, pid_t pid,
+                                            const std::string& pullDown,
+                                            const std::string& item) const;
+  // Answers the file dialog titled title of process pid as a person would: waits for it to
+  // show, types name (a file name, or a whole path) over what its name field holds,
+  // presses Enter, and waits for the dialog to close.
+  ::testing::AssertionResult ChooseFile(pid_t pid, const std::string& title,
+                                        const std::string& name) const;
+
+  // Saves the screen under a name made of the running test's and what, for a failure
+  // message, and says where.
+  std::string KeepScreen(const std::string& what) const;
 
   // The mouse, in screen pels (y downwards).
   void Click(int x, int y) const;

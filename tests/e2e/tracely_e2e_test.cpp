@@ -7,24 +7,15 @@
 
 #include <cstdint>
 #include <cstdio>
-#include <sstream>
 #include <string>
 #include <thread>
 
 #include "tests/e2e/desktop.h"
+#include "tests/e2e/running_copy.h"
 
 namespace {
 
 using namespace e2e;
-
-constexpr QRgb kBlack = 0x000000;
-constexpr QRgb kWhite = 0xFFFFFF;
-constexpr QRgb kGreen = 0x00FF00;
-constexpr QRgb kBlue = 0x0000FF;
-
-QRgb At(const QImage& image, int x, int y) {
-  return image.valid(x, y) ? image.pixel(x, y) & 0xFFFFFF : 0xDEADBEEF;
-}
 
 // The rows "x x" for x = 0 .. 100: a diagonal across the whole view of 0 to 100 both ways.
 std::string Diagonal() {
@@ -33,155 +24,35 @@ std::string Diagonal() {
   return text;
 }
 
-struct Rect {
-  int x = 0, y = 0, width = 0, height = 0;  // screen pels, y downwards
-};
-
-// The client area on the screen, found from the scales at their first place: the X axis
-// runs the client's whole width 10 pels above its bottom, the Y axis its whole height 10
-// pels right of its left edge.
-struct Client : Rect {
-  // The screen pel of a client point (y upwards from the client's bottom).
-  QPoint Pel(int cx, int cy) const { return {x + cx, y + height - 1 - cy}; }
-  QRgb Pixel(const QImage& shot, int cx, int cy) const {
-    const QPoint p = Pel(cx, cy);
-    return At(shot, p.x(), p.y());
-  }
-  // How many pels of the client rectangle [x0, x1) by [y0, y1) have colour c.
-  int Count(const QImage& shot, QRgb c, int x0, int y0, int x1, int y1) const {
-    int n = 0;
-    for (int cy = y0; cy < y1; ++cy)
-      for (int cx = x0; cx < x1; ++cx) n += Pixel(shot, cx, cy) == c;
-    return n;
-  }
-  // The client's pels as an image, to compare two pictures whole. The corner where both
-  // scales lie is left out: which of the two paints its marks there last varies.
-  QImage Picture(const QImage& shot) const {
-    QImage picture = shot.copy(x, y, width, height);
-    for (int cy = 0; cy < 20; ++cy)
-      for (int cx = 0; cx < 20; ++cx) picture.setPixel(cx, height - 1 - cy, kBlack);
-    return picture;
-  }
-};
-
-std::optional<Client> FindClient(const QImage& shot, const Rect& window) {
-  // The X axis is the row with the most white pels, the Y axis the column; labels may
-  // cross either near its ends.
-  int row = 0, rowWhite = 0, column = 0, columnWhite = 0;
-  for (int y = window.y; y < window.y + window.height; ++y) {
-    int n = 0;
-    for (int x = window.x; x < window.x + window.width; ++x) n += At(shot, x, y) == kWhite;
-    if (n > rowWhite) row = y, rowWhite = n;
-  }
-  for (int x = window.x; x < window.x + window.width; ++x) {
-    int n = 0;
-    for (int y = window.y; y < window.y + window.height; ++y) n += At(shot, x, y) == kWhite;
-    if (n > columnWhite) column = x, columnWhite = n;
-  }
-  int right = column, top = row;
-  for (int x = column; x < window.x + window.width; ++x)
-    if (At(shot, x, row) == kWhite) right = x;
-  for (int y = row; y >= window.y; --y)
-    if (At(shot, column, y) == kWhite) top = y;
-  Client c;
-  c.x = column - 10;
-  c.y = top;
-  c.width = right + 1 - c.x;
-  c.height = row + 10 + 1 - c.y;
-  if (c.width < 100 || c.height < 100 || c.x < window.x) return std::nullopt;
-  return c;
-}
-
-struct ProgramTest : ::testing::Test {
+// The fixture is the one running copy of the program.
+struct ProgramTest : ::testing::Test, RunningCopy {
   XDisplay display;
   TempDir dir;
-  std::optional<Program> program;
-  unsigned long window = 0;
-  Rect frame;
-  Client client;
-  QImage firstView;
 
   void SetUp() override {
     ASSERT_TRUE(display.ok()) << "no Xvfb";
     dir.Write("DUDOZE.DAT", Diagonal());
-    Start();
+    ASSERT_TRUE(Start(display, dir.path()));
   }
 
-  void Start() {
-    program.emplace(display, dir.path());
-    ASSERT_TRUE(program->started());
-    ASSERT_TRUE(
-        WaitFor([&] { return (window = display.FindWindow("Tracely", program->pid())) != 0; }));
-    ASSERT_TRUE(display.Focus(window));
-    // Both scales drawn over the black client: its place is known from then on.
-    std::optional<Client> found;
-    firstView = display.WaitForScreen([&](const QImage& shot) {
-      frame = Geometry();
-      return (found = FindClient(shot, frame)).has_value();
-    });
-    ASSERT_TRUE(found) << "no first view with both scales in the window at " << frame.x << ","
-                       << frame.y << " " << frame.width << "x" << frame.height << ", "
-                       << KeepScreen("first_view");
-    client = *found;
-  }
-
-  // Saves the screen for a failure message, and says where.
-  std::string KeepScreen(const std::string& what) const {
-    const std::string path =
-        "/tmp/tracely_e2e_" +
-        std::string(::testing::UnitTest::GetInstance()->current_test_info()->name()) + "_" + what +
-        ".png";
-    display.Screenshot().save(QString::fromStdString(path));
-    return "screen in " + path;
-  }
-
-  Rect Geometry() const {
-    std::istringstream shell(
-        display.Xdotool({"getwindowgeometry", "--shell", std::to_string(window)}));
-    Rect r;
-    for (std::string line; std::getline(shell, line);) {
-      const auto eq = line.find('=');
-      if (eq == std::string::npos) continue;
-      const int value = std::stoi(line.substr(eq + 1));
-      const std::string key = line.substr(0, eq);
-      if (key == "X") r.x = value;
-      if (key == "Y") r.y = value;
-      if (key == "WIDTH") r.width = value;
-      if (key == "HEIGHT") r.height = value;
-    }
-    return r;
-  }
+  std::string KeepScreen(const std::string& what) const { return display.KeepScreen(what); }
 
   // Files > Read by its mnemonics, until the pull-down has gone (it would take the next
   // click) and the diagonal shows with both scales over it.
   QImage Read() {
-    display.Focus(window);
-    display.Xdotool({"key", "alt+f"});
-    display.Xdotool({"key", "r"});
+    if (!Menu("f", "r")) return {};
     return display.WaitForScreen([&](const QImage& shot) {
       return client.Count(shot, kBlack, 30, client.height - 100, 150, client.height) == 120 * 100 &&
-             ScalesShown(shot) && DiagonalShown(shot, 0);
+             client.ScalesShown(shot) && DiagonalShown(shot, 0);
     });
-  }
-
-  // Both axes at their first places, between the labels that cross them: the scales are shown,
-  // not taken away for a paint.
-  bool ScalesShown(const QImage& shot) const {
-    return client.Count(shot, kWhite, 20, 10, client.width, 11) == client.width - 20 &&
-           client.Count(shot, kWhite, 10, 20, 11, client.height - 20) == client.height - 40;
-  }
-
-  // The pel of a value of the view 0 to 100 across size pels: the factor is a float.
-  static int PelOf(int value, int size) {
-    const auto factor = static_cast<float>(size / 100.0);
-    return static_cast<int>(value * double{factor});
   }
 
   // The diagonal's points at x = 30, 50, 70 at their pels, shifted left by shift pels, and
   // black between them.
   bool DiagonalShown(const QImage& shot, int shift) const {
     for (const int x : {30, 50, 70}) {
-      if (client.Pixel(shot, PelOf(x, client.width) - shift, PelOf(x, client.height)) != kBlue)
+      if (client.Pixel(shot, PelOf(x, 0, 100, client.width) - shift,
+                       PelOf(x, 0, 100, client.height)) != kBlue)
         return false;
     }
     return client.Pixel(shot, client.width * 7 / 10, client.height * 3 / 10) == kBlack;
@@ -242,7 +113,7 @@ TEST_F(ProgramTest, ReadDrawsTheFileAndTheScrollBarMovesThePictureAndTheLabels) 
 
   display.Click(frame.x + frame.width - 6, ScrollBarRow());  // the right arrow: a line right
   const QImage lineRight = display.WaitForScreen([&](const QImage& shot) {
-    return ScalesShown(shot) && DiagonalShown(shot, client.width / 50) &&
+    return client.ScalesShown(shot) && DiagonalShown(shot, client.width / 50) &&
            XLabels(shot) != XLabels(read);
   });
   ASSERT_FALSE(lineRight.isNull()) << "the picture and the labels did not move a step: 2 to 102";
@@ -250,7 +121,7 @@ TEST_F(ProgramTest, ReadDrawsTheFileAndTheScrollBarMovesThePictureAndTheLabels) 
   // The thumb, near the left end, dragged past the right end: position 50, x 100 to 200.
   display.Drag(frame.x + 30, ScrollBarRow(), frame.x + frame.width + 100, ScrollBarRow());
   const QImage at50 = display.WaitForScreen([&](const QImage& shot) {
-    return ScalesShown(shot) &&
+    return client.ScalesShown(shot) &&
            client.Count(shot, kBlue, 20, 20, client.width, client.height) == 0 &&
            XLabels(shot) != XLabels(lineRight) && XLabels(shot) != XLabels(read);
   });
@@ -339,8 +210,7 @@ TEST_F(ProgramTest, ClosingTheWindowWhileAFileIsReadEndsTheProgramAtOnce) {
       at += static_cast<std::size_t>(n);
     }
   });
-  display.Xdotool({"key", "alt+f"});
-  display.Xdotool({"key", "r"});
+  ASSERT_TRUE(Menu("f", "r"));
   // What was read so far is drawn by a repaint, while the read waits for more.
   const QImage reading = display.WaitForScreen([&](const QImage& shot) {
     ClickRePaint(shot);
