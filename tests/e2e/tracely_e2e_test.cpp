@@ -2,9 +2,12 @@
 // xdotool, and what the screen shows read back pel by pel.
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <poll.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
+#include <atomic>
+#include <cerrno>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -203,11 +206,21 @@ TEST_F(ProgramTest, ClosingTheWindowWhileAFileIsReadEndsTheProgramAtOnce) {
     std::snprintf(line, sizeof line, "0.%05d 0.%05d\n", 10000 + i * 3, 10000 + i * 3);
     rows += line;
   }
+  // The writes do not block: once the program has ended nobody drains the pipe, and the
+  // feed stops when asked instead of waiting for room for good.
+  ASSERT_EQ(fcntl(writer, F_SETFL, O_NONBLOCK), 0);
+  std::atomic<bool> stopFeeding{false};
   std::thread feed([&] {
-    for (std::size_t at = 0; at < rows.size();) {
+    for (std::size_t at = 0; at < rows.size() && !stopFeeding.load();) {
       const ssize_t n = write(writer, rows.data() + at, rows.size() - at);
-      if (n <= 0) break;
-      at += static_cast<std::size_t>(n);
+      if (n > 0) {
+        at += static_cast<std::size_t>(n);
+      } else if (n < 0 && errno == EAGAIN) {
+        pollfd room{writer, POLLOUT, 0};
+        poll(&room, 1, 10);
+      } else {
+        break;
+      }
     }
   });
   ASSERT_TRUE(Menu("f", "r"));
@@ -219,8 +232,9 @@ TEST_F(ProgramTest, ClosingTheWindowWhileAFileIsReadEndsTheProgramAtOnce) {
   EXPECT_FALSE(reading.isNull()) << "nothing read";
   ASSERT_TRUE(display.AskToClose(window));
   EXPECT_EQ(program->WaitForExit(1s), 0);
-  close(writer);
+  stopFeeding = true;
   feed.join();
+  close(writer);
 }
 
 }  // namespace
