@@ -27,12 +27,15 @@ namespace tracelytest {
 inline constexpr auto kLimit = std::chrono::seconds(30);
 
 // Serves the main thread as its loop does until done() holds; false when the limit passed.
+// A WM_QUIT is left in the queue for the loop that the test runs next: a thread that asks
+// the loop to end often does so just before done() holds.
 inline bool ServeMainUntil(const std::function<bool()>& done) {
   const auto deadline = std::chrono::steady_clock::now() + kLimit;
   pm::Qmsg m;
   while (!done()) {
     if (std::chrono::steady_clock::now() > deadline) return false;
-    if (pm::PeekMsg(App.habMain, &m, {}, 0, 0, pm::PM_REMOVE)) {
+    if (pm::PeekMsg(App.habMain, &m, {}, 0, pm::WM_QUIT - 1, pm::PM_REMOVE) ||
+        pm::PeekMsg(App.habMain, &m, {}, pm::WM_QUIT + 1, ~pm::Msg{0}, pm::PM_REMOVE)) {
       DispatchMainMessage(m);
     } else {
       pm::Sleep(1);
