@@ -7,6 +7,7 @@
 #include <cstring>
 #include <filesystem>
 #include <map>
+#include <mutex>
 #include <system_error>
 #include <thread>
 #include <unordered_map>
@@ -23,6 +24,11 @@ namespace {
 
 struct ThreadRecord : Waitable {
   std::atomic<bool> ended{false};
+  // Joined by the first wait after the end: what the thread's libraries keep per thread
+  // (Qt's font caches) is released after its function returns, and must be gone before
+  // the process may end.
+  std::mutex joinMutex;
+  std::thread thread;  // guarded by joinMutex
 };
 
 HandleTable<ThreadRecord>& Threads() {
@@ -117,7 +123,8 @@ ApiRet CreateThread(Tid* tid, ThreadEntry entry, std::uintptr_t arg, std::uint32
   auto record = std::make_shared<ThreadRecord>();
   const std::uint32_t id = Threads().Add(record);
   try {
-    std::thread(RunThread, record, entry, arg).detach();
+    std::lock_guard lock(record->joinMutex);
+    record->thread = std::thread(RunThread, record, entry, arg);
   } catch (const std::system_error&) {
     Threads().Remove(id);
     return ERROR_MAX_THRDS_REACHED;
@@ -130,6 +137,8 @@ ApiRet WaitThread(Tid tid) {
   std::shared_ptr<ThreadRecord> record = Threads().Find(tid.id);
   if (!record || record.get() == gCurrentRecord) return ERROR_INVALID_THREADID;
   record->Wait([&] { return record->ended.load(std::memory_order_acquire); }, std::nullopt);
+  std::lock_guard lock(record->joinMutex);
+  if (record->thread.joinable()) record->thread.join();
   return NO_ERROR;
 }
 
