@@ -1,6 +1,9 @@
 // Threads, event semaphores, sleeping, memory objects and the current directory.
+#include <atomic>
+#include <chrono>
 #include <cstring>
 #include <filesystem>
+#include <thread>
 
 #include "fixture.h"
 
@@ -88,6 +91,30 @@ TEST(Threads, ExitEndsOnlyTheThreadUnwindingItAndWaitSeesTheEnd) {
   EXPECT_EQ(pm::WaitThread(pm::Tid{123456}), pm::ERROR_INVALID_THREADID);
   EXPECT_EQ(pm::SetPriority(pm::PRTYS_THREAD, 4, 0, {}), pm::ERROR_INVALID_PCLASS);
   EXPECT_EQ(pm::CreateThread(&tid, nullptr, 0, 0, 8192), pm::ERROR_INVALID_PARAMETER);
+}
+
+// What a thread keeps in thread-local storage, as Qt keeps its font caches, is destroyed
+// after the thread's function has returned; the process may end as soon as a wait has
+// answered, so the wait answers only after that.
+std::atomic<bool> gThreadStorageGone{false};
+struct SlowThreadStorage {
+  bool used = false;
+  ~SlowThreadStorage() {
+    if (!used) return;
+    std::this_thread::sleep_for(std::chrono::milliseconds(50));
+    gThreadStorageGone = true;
+  }
+};
+thread_local SlowThreadStorage gThreadStorage;
+
+TEST(Threads, WaitAnswersOnceTheThreadsOwnStorageIsGone) {
+  pm::Tid tid;
+  ASSERT_EQ(pm::CreateThread(
+                &tid, [](std::uintptr_t) { gThreadStorage.used = true; }, 0, 0, 8192),
+            pm::NO_ERROR);
+  ASSERT_EQ(pm::WaitThread(tid), pm::NO_ERROR);
+  EXPECT_TRUE(gThreadStorageGone);
+  EXPECT_EQ(pm::WaitThread(tid), pm::NO_ERROR);  // joined already
 }
 
 TEST(Memory, ObjectsAreZeroFilledWholePagesUntilFreed) {
