@@ -8,7 +8,7 @@
 #include "bench/display_screen.h"
 #include "display/layer_presentation.h"
 #include "display/trace_drawing.h"
-#include "platform/inspect.h"
+#include "platform/probe.h"
 
 int main(int argc, char** argv) {
   if (argc != 3) {
@@ -26,7 +26,7 @@ int main(int argc, char** argv) {
   const pm::RectL all{0, 0, 800, 600};
   DrawBackground(*plot, ps, all);
   DrawTraces(*plot, ps, all);
-  if (!pm::inspect::SaveSurfaceImage(screen.frame, argv[2])) {
+  if (!pm::probe::SaveSurfaceImage(screen.frame, argv[2])) {
     std::fprintf(stderr, "%s: cannot write %s\n", argv[0], argv[2]);
     return 1;
   }

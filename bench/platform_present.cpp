@@ -3,8 +3,8 @@
 #include <benchmark/benchmark.h>
 
 #include "platform/graphics.h"
-#include "platform/inspect.h"
 #include "platform/messages.h"
+#include "platform/probe.h"
 #include "platform/windows.h"
 
 namespace {
@@ -42,13 +42,13 @@ void BM_PresentFullSurface(benchmark::State& state) {
   for (std::int32_t y = 0; y < 1080; y += 2) {
     pm::FillRect(screen.ps, {0, y, 1920, y + 1}, 1 + (y / 2) % 12);
   }
-  if (!pm::inspect::PresentNow(screen.frame)) {  // waits for the window to be exposed
+  if (!pm::probe::PresentNow(screen.frame)) {  // waits for the window to be exposed
     state.SkipWithError("the frame's window was never exposed");
     return;
   }
-  const std::uint64_t before = pm::inspect::PresentCount(screen.frame);
-  for (auto _ : state) pm::inspect::PresentNow(screen.frame);
-  if (pm::inspect::PresentCount(screen.frame) - before <
+  const std::uint64_t before = pm::probe::PresentCount(screen.frame);
+  for (auto _ : state) pm::probe::PresentNow(screen.frame);
+  if (pm::probe::PresentCount(screen.frame) - before <
       static_cast<std::uint64_t>(state.iterations())) {
     state.SkipWithError("not every present painted the surface");
   }

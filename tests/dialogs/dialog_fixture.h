@@ -13,8 +13,8 @@
 #include <thread>
 
 #include "platform/control.h"
-#include "platform/inspect.h"
 #include "platform/messages.h"
+#include "platform/probe.h"
 #include "platform/resources.h"
 #include "platform/simulate.h"
 #include "platform/windows.h"
@@ -28,7 +28,7 @@
 namespace dialogtest {
 
 namespace sim = pm::simulate;
-using Kind = pm::inspect::ModalWindowState::Kind;
+using Kind = pm::probe::ModalWindowState::Kind;
 using pmtest::kLimit;
 using pmtest::WaitForModal;
 

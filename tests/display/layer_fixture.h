@@ -14,8 +14,8 @@
 
 #include "platform/control.h"
 #include "platform/graphics.h"
-#include "platform/inspect.h"
 #include "platform/messages.h"
+#include "platform/probe.h"
 #include "platform/windows.h"
 #include "shell/app_state.h"
 
@@ -127,7 +127,7 @@ class LayerFixture : public ::testing::Test {
   }
 
   std::uint32_t Pixel(pm::PointL p) const {
-    return pm::inspect::SurfacePixel(App.hwndClient, p).value_or(0xDEADBEEF);
+    return pm::probe::SurfacePixel(App.hwndClient, p).value_or(0xDEADBEEF);
   }
 
   pm::Hps paintPs;  // bound to no device, like hpsPaint: regions are made through it

@@ -11,7 +11,7 @@
 #include <vector>
 
 #include "platform/graphics.h"
-#include "platform/inspect.h"
+#include "platform/probe.h"
 #include "tests/display/layer_fixture.h"
 
 namespace scaletest {

@@ -7,7 +7,7 @@
 #include <filesystem>
 
 #include "files/safe_save.h"
-#include "platform/inspect.h"
+#include "platform/probe.h"
 #include "resources/ids.h"
 #include "shell/help.h"
 #include "tests/dialogs/dialog_fixture.h"
@@ -62,12 +62,12 @@ struct FileSelectTest : DialogFixture {
   // OpenDataFile while the user does what user() does in the file dialog; what the dialog
   // showed when it opened goes to shown.
   int Open(std::uint32_t title, const char* mode, const std::function<bool()>& user,
-           pm::inspect::FileDialogState* shown = nullptr, std::string* titleShown = nullptr) {
+           pm::probe::FileDialogState* shown = nullptr, std::string* titleShown = nullptr) {
     return WithUser(
         Kind::FileDialog,
         [&] {
-          if (titleShown) *titleShown = pm::inspect::QueryModalWindow()->title;
-          if (shown) *shown = *pm::inspect::QueryFileDialog();
+          if (titleShown) *titleShown = pm::probe::QueryModalWindow()->title;
+          if (shown) *shown = *pm::probe::QueryFileDialog();
           return user();
         },
         [&] { return OpenDataFile(title, name, mode); });
@@ -78,7 +78,7 @@ struct FileSelectTest : DialogFixture {
 };
 
 TEST_F(FileSelectTest, OpenStartsInTheWorkingDirectoryAndOpensTheChosenFile) {
-  pm::inspect::FileDialogState shown;
+  pm::probe::FileDialogState shown;
   std::string title;
   ASSERT_EQ(Open(IDS_OPEN_TITLE, "r", Choose("RUN2.TXT"), &shown, &title), 1);
   EXPECT_EQ(title, "Tracely Open File");
@@ -148,14 +148,14 @@ TEST_F(FileSelectTest, HelpShowsTheFileDialogsPanelWhileTheDialogStaysOpen) {
                    if (!sim::ClickButtonInModal("Help")) return false;
                    const auto deadline = std::chrono::steady_clock::now() + kLimit;
                    while (std::chrono::steady_clock::now() < deadline) {
-                     const auto help = pm::inspect::QueryHelpWindow(HelpInstance());
+                     const auto help = pm::probe::QueryHelpWindow(HelpInstance());
                      if (help && help->shown) {
                        panel = help->text;
                        break;
                      }
                      pm::Sleep(1);
                    }
-                   const auto modal = pm::inspect::QueryModalWindow();
+                   const auto modal = pm::probe::QueryModalWindow();
                    stillOpen = modal && modal->kind == Kind::FileDialog;
                    return sim::ClickButtonInModal("Cancel");
                  }),

@@ -10,8 +10,8 @@
 
 #include "platform/clipboard.h"
 #include "platform/control.h"
-#include "platform/inspect.h"
 #include "platform/messages.h"
+#include "platform/probe.h"
 
 namespace {
 
@@ -56,7 +56,7 @@ int main(int argc, char** argv) {
     ServeForever();
   }
   if (mode == "text" && argc == 3) {
-    if (!pm::inspect::SetClipboardText(argv[2])) return 2;
+    if (!pm::probe::SetClipboardText(argv[2])) return 2;
     ServeForever();
   }
   if (mode == "get") {
@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
     const std::string hex =
         block != nullptr ? ToHex(static_cast<unsigned char*>(block), size) : "none";
     std::printf("text=%d block=%s plain=%s\n", text ? 1 : 0, hex.c_str(),
-                pm::inspect::ClipboardText().c_str());
+                pm::probe::ClipboardText().c_str());
     return 0;
   }
   std::fprintf(stderr, "usage: clipboard_peer put HEX TEXT | text TEXT | get\n");

@@ -54,11 +54,11 @@ TEST_F(ClipboardTest, ABlockTravelsWithItsSizeBesideTheTextGivenForOtherPrograms
   const auto [text, bytes] = Take();
   EXPECT_TRUE(text);
   EXPECT_EQ(bytes, block);
-  EXPECT_EQ(pm::inspect::ClipboardText(), "0\t1\n1\t2\n");
+  EXPECT_EQ(pm::probe::ClipboardText(), "0\t1\n1\t2\n");
 }
 
 TEST_F(ClipboardTest, TextOfAnotherProgramIsTextButNoBlockAndAnEmptyClipboardIsNeither) {
-  ASSERT_TRUE(pm::inspect::SetClipboardText("plain words"));
+  ASSERT_TRUE(pm::probe::SetClipboardText("plain words"));
   auto [text, bytes] = Take();
   EXPECT_TRUE(text);
   EXPECT_TRUE(bytes.empty());

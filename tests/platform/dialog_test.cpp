@@ -15,7 +15,7 @@ namespace {
 
 using namespace pmtest;
 namespace sim = pm::simulate;
-using Kind = pm::inspect::ModalWindowState::Kind;
+using Kind = pm::probe::ModalWindowState::Kind;
 
 class DialogTest : public LayerTest {
  protected:
@@ -59,7 +59,7 @@ class DialogTest : public LayerTest {
 };
 
 TEST_F(DialogTest, TheTemplateBuildsAHiddenDialogPlacedInDialogUnits) {
-  const auto state = pm::inspect::QueryDialog(dialog);
+  const auto state = pm::probe::QueryDialog(dialog);
   ASSERT_TRUE(state);
   EXPECT_FALSE(state->shown);
   EXPECT_EQ(state->title, "Test Dialog");
@@ -70,15 +70,15 @@ TEST_F(DialogTest, TheTemplateBuildsAHiddenDialogPlacedInDialogUnits) {
   auto Y = [&](int du) { return du * ch.cy / 8; };
   EXPECT_EQ(state->rect, (pm::RectL{X(10), Y(20), X(10) + X(150), Y(20) + Y(80)}));
   // Lower-left corners, y upwards: the label (y 60) lies above the check box (y 40).
-  const auto label = pm::inspect::QueryDialogItem(dialog, kLabel);
-  const auto check = pm::inspect::QueryDialogItem(dialog, kCheck);
+  const auto label = pm::probe::QueryDialogItem(dialog, kLabel);
+  const auto check = pm::probe::QueryDialogItem(dialog, kCheck);
   ASSERT_TRUE(label && check);
   EXPECT_EQ(label->rect, (pm::RectL{X(5), Y(60), X(5) + X(60), Y(60) + Y(8)}));
   EXPECT_GT(label->rect.yBottom, check->rect.yTop);
   EXPECT_EQ(label->text, "Number Columns");
   EXPECT_EQ(check->text, "&Append");
-  EXPECT_TRUE(pm::inspect::QueryDialogItem(dialog, 1)->isDefault);
-  EXPECT_FALSE(pm::inspect::QueryDialogItem(dialog, 2)->isDefault);
+  EXPECT_TRUE(pm::probe::QueryDialogItem(dialog, 1)->isDefault);
+  EXPECT_FALSE(pm::probe::QueryDialogItem(dialog, 2)->isDefault);
   EXPECT_EQ(ItemText(kEntry), "1");
   EXPECT_EQ(pm::QueryWindowId(pm::WindowFromId(dialog, kEntry)), kEntry);
 }
@@ -105,7 +105,7 @@ TEST_F(DialogTest, EnterEscapeAndEachPushButtonEndTheDialogWhichIsReadBackAfterw
     const std::uint32_t result = RunWhile(
         [&] { return sim::TypeInModal("42") && sim::ClickButtonInModal("Append") && c.end(); });
     EXPECT_EQ(result, c.result);
-    EXPECT_FALSE(pm::inspect::QueryDialog(dialog)->shown);
+    EXPECT_FALSE(pm::probe::QueryDialog(dialog)->shown);
     EXPECT_EQ(ItemText(kEntry), "42");
     EXPECT_EQ(pm::SendDlgItemMsg(dialog, kCheck, pm::BM_QUERYCHECK, 0, 0), 1u);
   }
@@ -114,14 +114,14 @@ TEST_F(DialogTest, EnterEscapeAndEachPushButtonEndTheDialogWhichIsReadBackAfterw
 TEST_F(DialogTest, ItemsAreSetAndQueriedByIdAndTheTextLimitIsForTypingOnly) {
   EXPECT_EQ(pm::SendDlgItemMsg(dialog, kCheck, pm::BM_SETCHECK, 1, 0), 0u);  // was unchecked
   EXPECT_EQ(pm::SendDlgItemMsg(dialog, kCheck, pm::BM_QUERYCHECK, 0, 0), 1u);
-  EXPECT_TRUE(pm::inspect::QueryDialogItem(dialog, kCheck)->checked);
+  EXPECT_TRUE(pm::probe::QueryDialogItem(dialog, kCheck)->checked);
 
   // A value the program formats is kept whole however long it is.
   char formatted[64];
   std::snprintf(formatted, sizeof formatted, "%9.3f", 3.0e38);
   ASSERT_TRUE(pm::SetDlgItemText(dialog, kEntry, formatted));
   EXPECT_EQ(ItemText(kEntry), formatted);
-  EXPECT_EQ(pm::inspect::QueryDialogItem(dialog, kEntry)->text, formatted);
+  EXPECT_EQ(pm::probe::QueryDialogItem(dialog, kEntry)->text, formatted);
 
   // What the user types stops at the limit.
   ASSERT_TRUE(pm::SetDlgItemText(dialog, kEntry, ""));
@@ -186,7 +186,7 @@ TEST_F(DialogTest, ADialogProcedureGetsTheCreationDataAndTheCommands) {
 TEST_F(DialogTest, DestroyingTheDialogTakesItsItemsAndItsQtWindow) {
   const pm::Hwnd entry = pm::WindowFromId(dialog, kEntry);
   ASSERT_TRUE(pm::DestroyWindow(dialog));
-  EXPECT_FALSE(pm::inspect::QueryDialog(dialog));
+  EXPECT_FALSE(pm::probe::QueryDialog(dialog));
   EXPECT_FALSE(pm::QueryWindowId(entry));
   EXPECT_EQ(pm::ProcessDlg(dialog), pm::DID_ERROR);
   dialog = {};

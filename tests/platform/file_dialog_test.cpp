@@ -19,7 +19,7 @@ namespace {
 using namespace pmtest;
 namespace sim = pm::simulate;
 namespace fs = std::filesystem;
-using Kind = pm::inspect::ModalWindowState::Kind;
+using Kind = pm::probe::ModalWindowState::Kind;
 
 // The program's file dialog procedure: help on WM_HELP, the rest to the default one.
 pm::Hwnd gHelp;
@@ -55,7 +55,7 @@ class FileDialogTest : public LayerTest {
     LayerTest::TearDown();
   }
   // Runs the file dialog while a helper thread does what the user does once it shows.
-  void RunWhile(const std::function<bool(const pm::inspect::ModalWindowState&)>& user) {
+  void RunWhile(const std::function<bool(const pm::probe::ModalWindowState&)>& user) {
     std::atomic<bool> done{false};
     std::atomic<bool> acted{false};
     Helper helper(
@@ -77,9 +77,9 @@ class FileDialogTest : public LayerTest {
 // The names the dialog lists, once they include want (Qt reads them in the background).
 std::vector<std::string> ListedOnce(const std::string& want) {
   const auto deadline = std::chrono::steady_clock::now() + kLimit;
-  std::optional<pm::inspect::FileDialogState> state;
+  std::optional<pm::probe::FileDialogState> state;
   while (std::chrono::steady_clock::now() < deadline) {
-    state = pm::inspect::QueryFileDialog();
+    state = pm::probe::QueryFileDialog();
     if (state && std::find(state->names.begin(), state->names.end(), want) != state->names.end()) {
       return state->names;
     }
@@ -89,11 +89,11 @@ std::vector<std::string> ListedOnce(const std::string& want) {
 }
 
 TEST_F(FileDialogTest, ItOpensOnTheDirectoryAndPatternAndTakesANameThatDoesNotExistYet) {
-  std::optional<pm::inspect::FileDialogState> state;
+  std::optional<pm::probe::FileDialogState> state;
   std::vector<std::string> names;
-  RunWhile([&](const pm::inspect::ModalWindowState& shown) {
+  RunWhile([&](const pm::probe::ModalWindowState& shown) {
     names = ListedOnce("run1.dat");
-    state = pm::inspect::QueryFileDialog();
+    state = pm::probe::QueryFileDialog();
     return shown.title == "Tracely Open File" && sim::TypeInModal("new.dat") &&
            sim::PressKeyInModal(sim::Key::Enter);
   });
@@ -134,7 +134,7 @@ TEST_F(FileDialogTest, HelpReachesTheProcedureWhileTheDialogStaysOpenAndItsHelpI
   ASSERT_TRUE(gHelp);
   gHelpRequests = 0;
 
-  std::optional<pm::inspect::HelpWindowState> help;
+  std::optional<pm::probe::HelpWindowState> help;
   bool stillOpen = false;
   RunWhile([&](const auto&) {
     if (!sim::ClickButtonInModal("Help")) return false;
@@ -142,8 +142,8 @@ TEST_F(FileDialogTest, HelpReachesTheProcedureWhileTheDialogStaysOpenAndItsHelpI
     while (gHelpRequests == 0 && std::chrono::steady_clock::now() < deadline) pm::Sleep(1);
     // The user selects the help text while the file dialog is still open.
     sim::SelectAllInHelpWindow(gHelp);
-    help = pm::inspect::QueryHelpWindow(gHelp);
-    const auto modal = pm::inspect::QueryModalWindow();
+    help = pm::probe::QueryHelpWindow(gHelp);
+    const auto modal = pm::probe::QueryModalWindow();
     stillOpen = modal && modal->kind == Kind::FileDialog;
     return sim::ClickButtonInModal("Cancel");
   });

@@ -5,7 +5,7 @@
 
 #include "fixture.h"
 #include "platform/controls.h"
-#include "platform/inspect.h"
+#include "platform/probe.h"
 #include "platform/resources.h"
 #include "platform/simulate.h"
 #include "recorder.h"
@@ -24,7 +24,7 @@ bool gPullDownOpenAtInitMenu = true;
 pm::Hwnd gFrame;
 pm::MResult InitMenuProc(pm::Hwnd hwnd, pm::Msg msg, pm::MParam mp1, pm::MParam mp2) {
   if (msg == pm::WM_INITMENU && pm::LowShort(mp1) == kServices) {
-    gPullDownOpenAtInitMenu = pm::inspect::QueryMenuItem(gFrame, kServices)->open;
+    gPullDownOpenAtInitMenu = pm::probe::QueryMenuItem(gFrame, kServices)->open;
     const auto window = pm::HandleFromMp<pm::Hwnd>(mp2);
     // Copy disabled and Paste enabled, with the values the program uses.
     pm::SendMsg(window, pm::MM_SETITEMATTR, pm::MpFromShorts(kCopy, 1),
@@ -65,7 +65,7 @@ class FrameControlsTest : public LayerTest {
 };
 
 TEST_F(FrameControlsTest, TheCreationFlagsGiveTheDecorationsAndTheControls) {
-  const auto state = pm::inspect::QueryFrameWidget(frame);
+  const auto state = pm::probe::QueryFrameWidget(frame);
   ASSERT_TRUE(state);
   EXPECT_EQ(state->decorations, pm::FCF_TITLEBAR | pm::FCF_SYSMENU | pm::FCF_MINBUTTON |
                                     pm::FCF_MAXBUTTON | pm::FCF_TASKLIST);
@@ -74,8 +74,8 @@ TEST_F(FrameControlsTest, TheCreationFlagsGiveTheDecorationsAndTheControls) {
   ASSERT_TRUE(menu);
   EXPECT_TRUE(pm::WindowFromId(menu, kServices));
   EXPECT_EQ(pm::QueryWindowId(scrollBar), pm::FID_HORZSCROLL);
-  EXPECT_EQ(pm::inspect::QueryMenuItem(frame, kServices)->text, "&Services");
-  EXPECT_EQ(pm::inspect::QueryMenuItem(frame, kCut)->text, "Cu&t");
+  EXPECT_EQ(pm::probe::QueryMenuItem(frame, kServices)->text, "&Services");
+  EXPECT_EQ(pm::probe::QueryMenuItem(frame, kCut)->text, "Cu&t");
   // The client lies between the menu bar and the scroll bar.
   pm::WindowPos pos;
   ASSERT_TRUE(pm::QueryWindowPos(client, &pos));
@@ -84,7 +84,7 @@ TEST_F(FrameControlsTest, TheCreationFlagsGiveTheDecorationsAndTheControls) {
   EXPECT_LT(pos.y + pos.cy, 400);
   // A user's resize reaches the client as WM_SIZE with the client's new size.
   const int bands = 400 - pos.cy;
-  ASSERT_TRUE(pm::inspect::ResizeFrameWidget(frame, {300, 250}));
+  ASSERT_TRUE(pm::probe::ResizeFrameWidget(frame, {300, 250}));
   const auto sizes = Await({pm::WM_SIZE}, 1);
   ASSERT_FALSE(sizes.empty());
   EXPECT_EQ(sizes.back().hwnd, client);
@@ -115,9 +115,9 @@ TEST_F(FrameControlsTest, APullDownIsInitialisedBeforeItOpensAndItsChoicesAreCom
   EXPECT_EQ(pm::HandleFromMp<pm::Hwnd>(inits[0].mp2),
             pm::WindowFromId(pm::WindowFromId(frame, pm::FID_MENU), kServices));
   EXPECT_FALSE(gPullDownOpenAtInitMenu);
-  EXPECT_TRUE(pm::inspect::QueryMenuItem(frame, kServices)->open);
-  EXPECT_FALSE(pm::inspect::QueryMenuItem(frame, kCopy)->enabled);
-  EXPECT_TRUE(pm::inspect::QueryMenuItem(frame, kPaste)->enabled);
+  EXPECT_TRUE(pm::probe::QueryMenuItem(frame, kServices)->open);
+  EXPECT_FALSE(pm::probe::QueryMenuItem(frame, kCopy)->enabled);
+  EXPECT_TRUE(pm::probe::QueryMenuItem(frame, kPaste)->enabled);
 
   // A disabled item gives nothing; an enabled one its command.
   ASSERT_TRUE(sim::ClickPullDownItem(frame, kCopy));
@@ -126,7 +126,7 @@ TEST_F(FrameControlsTest, APullDownIsInitialisedBeforeItOpensAndItsChoicesAreCom
   ASSERT_EQ(commands.size(), 1u);
   EXPECT_EQ(pm::LowShort(commands[0].mp1), kPaste);
   EXPECT_EQ(pm::LowShort(commands[0].mp2), pm::CMDSRC_MENU);
-  EXPECT_FALSE(pm::inspect::QueryMenuItem(frame, kServices)->open);
+  EXPECT_FALSE(pm::probe::QueryMenuItem(frame, kServices)->open);
 
   // An action-bar item with an empty pull-down is a command itself; another pull-down
   // initialises with its own id.
@@ -161,7 +161,7 @@ TEST_F(FrameControlsTest, MenuItemAttributesAreSetAndQueriedThroughTheMenuWindow
       },
       false);
   ASSERT_TRUE(ServeUntil([&] { return answer.load() != 0; }, hab));
-  EXPECT_TRUE(pm::inspect::QueryMenuItem(frame, kCut)->enabled);
+  EXPECT_TRUE(pm::probe::QueryMenuItem(frame, kCut)->enabled);
 }
 
 TEST_F(FrameControlsTest, AcceleratorKeysAreCommandsToTheClient) {
@@ -189,7 +189,7 @@ TEST_F(FrameControlsTest, TheScrollBarTakesItsRangeAndPositionFromAnyThread) {
   ASSERT_TRUE(ServeUntil([&] { return done.load(); }, hab));
   EXPECT_EQ(pm::SendMsg(scrollBar, pm::SBM_QUERYPOS, 0, 0), 20u);
   EXPECT_EQ(pm::SendMsg(scrollBar, pm::SBM_QUERYRANGE, 0, 0), pm::MpFromShorts(0, 50));
-  const auto state = pm::inspect::QueryScrollBar(frame);
+  const auto state = pm::probe::QueryScrollBar(frame);
   ASSERT_TRUE(state);
   EXPECT_EQ(state->maximum, 50);
   EXPECT_EQ(state->position, 20);
@@ -218,7 +218,7 @@ TEST_F(FrameControlsTest, TheUsersScrollBarActionsArriveAsScrollCommands) {
     ASSERT_EQ(scrolls.size(), seen);
     EXPECT_EQ(pm::LowShort(scrolls.back().mp1), pm::FID_HORZSCROLL);
     EXPECT_EQ(scrolls.back().mp2, pm::MpFromShorts(20, c.command));
-    EXPECT_EQ(pm::inspect::QueryScrollBar(frame)->position, 20);
+    EXPECT_EQ(pm::probe::QueryScrollBar(frame)->position, 20);
   }
 
   // A drag tracks the thumb and ends with its final position; no end-scroll follows.

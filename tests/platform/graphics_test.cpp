@@ -5,12 +5,12 @@
 
 #include "fixture.h"
 #include "platform/graphics.h"
-#include "platform/inspect.h"
+#include "platform/probe.h"
 
 namespace {
 
 using namespace pmtest;
-using pm::inspect::SurfacePixel;
+using pm::probe::SurfacePixel;
 
 class GraphicsTest : public LayerTest {
  protected:
@@ -231,7 +231,7 @@ TEST_F(GraphicsTest, BitBltSavesAndRestoresThePelsBeneathAWindow) {
   header.bitCount = static_cast<std::uint16_t>(formats[1]);
   const pm::Hbm save = pm::CreateBitmap(hpsMemory, header);
   ASSERT_TRUE(save);
-  EXPECT_EQ(pm::inspect::BitmapPixel(save, {0, 0}), 0x000000u);
+  EXPECT_EQ(pm::probe::BitmapPixel(save, {0, 0}), 0x000000u);
   EXPECT_FALSE(pm::SetBitmap(hpsMemory, save));  // none was selected before
 
   // Stripes under a 20 by 400 window at x 100.
@@ -240,8 +240,8 @@ TEST_F(GraphicsTest, BitBltSavesAndRestoresThePelsBeneathAWindow) {
   const pm::Hps ps = pm::GetPS(client);
   const pm::PointL saveAt[] = {{0, 0}, {20, 400}, {100, 0}};
   ASSERT_TRUE(pm::BitBlt(hpsMemory, ps, saveAt, pm::ROP_SRCCOPY, pm::BBO_IGNORE));
-  EXPECT_EQ(pm::inspect::BitmapPixel(save, {5, 0}), 0x00FFFFu);
-  EXPECT_EQ(pm::inspect::BitmapPixel(save, {5, 2}), 0x000000u);
+  EXPECT_EQ(pm::probe::BitmapPixel(save, {5, 0}), 0x00FFFFu);
+  EXPECT_EQ(pm::probe::BitmapPixel(save, {5, 2}), 0x000000u);
   pm::FillRect(hpsClient, {0, 0, 400, 400}, pm::CLR_RED);
   const pm::PointL restoreAt[] = {{100, 0}, {120, 400}, {0, 0}};
   ASSERT_TRUE(pm::BitBlt(ps, hpsMemory, restoreAt, pm::ROP_SRCCOPY, pm::BBO_IGNORE));

@@ -8,7 +8,7 @@
 #include "fixture.h"
 #include "platform/detail/help_library.h"
 #include "platform/help.h"
-#include "platform/inspect.h"
+#include "platform/probe.h"
 #include "platform/simulate.h"
 #include "test_resources.h"
 
@@ -122,7 +122,7 @@ TEST_F(HelpTest, APanelIsShownByIdInTheHelpWindow) {
   ASSERT_TRUE(help);
   EXPECT_EQ(init.returnCode, 0u);
   EXPECT_EQ(pm::SendMsg(help, pm::HM_DISPLAY_HELP, 300, pm::HM_RESOURCEID), 0u);
-  auto state = pm::inspect::QueryHelpWindow(help);
+  auto state = pm::probe::QueryHelpWindow(help);
   ASSERT_TRUE(state);
   EXPECT_TRUE(state->shown);
   EXPECT_EQ(state->title, "Tracely Help");
@@ -130,12 +130,12 @@ TEST_F(HelpTest, APanelIsShownByIdInTheHelpWindow) {
   EXPECT_NE(state->text.find("Its second paragraph & more."), std::string::npos);
 
   EXPECT_EQ(pm::SendMsg(help, pm::HM_DISPLAY_HELP, 301, pm::HM_RESOURCEID), 0u);
-  state = pm::inspect::QueryHelpWindow(help);
+  state = pm::probe::QueryHelpWindow(help);
   EXPECT_NE(state->text.find("Cut, Copy and Paste."), std::string::npos);  // HTML, rendered
   EXPECT_EQ(pm::SendMsg(help, pm::HM_DISPLAY_HELP, 999, pm::HM_RESOURCEID), pm::HMERR_NO_PANEL);
-  EXPECT_NE(pm::inspect::QueryHelpWindow(help)->text.find("Cut, Copy"), std::string::npos);
+  EXPECT_NE(pm::probe::QueryHelpWindow(help)->text.find("Cut, Copy"), std::string::npos);
   ASSERT_TRUE(pm::DestroyHelpInstance(help));
-  EXPECT_FALSE(pm::inspect::QueryHelpWindow(help));
+  EXPECT_FALSE(pm::probe::QueryHelpWindow(help));
 }
 
 TEST_F(HelpTest, ALibraryNamedWithoutAPathIsFoundBesideTheProgram) {
@@ -181,11 +181,11 @@ TEST_F(HelpTest, F1OverAMenuItemShowsThePanelTheHelpTablesGiveIt) {
     ASSERT_TRUE(sim::PressKeyInPullDown(sim::Key::F1));
     ASSERT_TRUE(ServeUntil(
         [&] {
-          auto state = pm::inspect::QueryHelpWindow(help);
+          auto state = pm::probe::QueryHelpWindow(help);
           return state && state->shown && state->text.find(c.shows) != std::string::npos;
         },
         hab));
-    EXPECT_FALSE(pm::inspect::QueryMenuItem(withMenu, kServices)->open);
+    EXPECT_FALSE(pm::probe::QueryMenuItem(withMenu, kServices)->open);
   }
   pm::DestroyHelpInstance(help);
   pm::DestroyWindow(withMenu);

@@ -5,7 +5,7 @@
 #include "fixture.h"
 #include "platform/dialogs.h"
 #include "platform/input.h"
-#include "platform/inspect.h"
+#include "platform/probe.h"
 #include "platform/simulate.h"
 #include "recorder.h"
 
@@ -136,19 +136,19 @@ TEST_F(InputTest, SystemPointersAndThePointerShown) {
 
   ASSERT_TRUE(pm::SetPointer(pm::HWND_DESKTOP, move));
   EXPECT_EQ(pm::QueryPointer(pm::HWND_DESKTOP), move);
-  EXPECT_EQ(pm::inspect::ClientPointer(frame), pm::SPTR_MOVE);
+  EXPECT_EQ(pm::probe::ClientPointer(frame), pm::SPTR_MOVE);
   EXPECT_FALSE(pm::SetPointer(pm::HWND_DESKTOP, pm::Hptr{99}));
-  EXPECT_EQ(pm::inspect::ClientPointer(frame), pm::SPTR_MOVE);
+  EXPECT_EQ(pm::probe::ClientPointer(frame), pm::SPTR_MOVE);
 
   // A window that does not set a pointer itself shows the arrow as the mouse moves over it.
   ASSERT_TRUE(sim::MouseMove(frame, {300, 50}));
-  ASSERT_TRUE(ServeUntil([&] { return pm::inspect::ClientPointer(frame) == pm::SPTR_ARROW; }, hab));
+  ASSERT_TRUE(ServeUntil([&] { return pm::probe::ClientPointer(frame) == pm::SPTR_ARROW; }, hab));
 
   // Set on another thread, the pointer is shown by the main thread.
   std::atomic<bool> done{false};
   Helper other([&](pm::Hab) { done = pm::SetPointer(pm::HWND_DESKTOP, move); }, false);
   ASSERT_TRUE(ServeUntil([&] { return done.load(); }, hab));
-  EXPECT_EQ(pm::inspect::ClientPointer(frame), pm::SPTR_MOVE);
+  EXPECT_EQ(pm::probe::ClientPointer(frame), pm::SPTR_MOVE);
   pm::SetPointer(pm::HWND_DESKTOP, arrow);
 }
 

@@ -11,7 +11,7 @@ namespace {
 
 using namespace pmtest;
 namespace sim = pm::simulate;
-using Kind = pm::inspect::ModalWindowState::Kind;
+using Kind = pm::probe::ModalWindowState::Kind;
 
 std::atomic<int> gPaints{0};
 pm::MResult CountingPaints(pm::Hwnd hwnd, pm::Msg msg, pm::MParam mp1, pm::MParam mp2) {
@@ -66,7 +66,7 @@ TEST_F(MessageBoxTest, TheStyleGivesTheButtonsTheIconAndTheAnswer) {
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.style);
-    std::optional<pm::inspect::ModalWindowState> shown;
+    std::optional<pm::probe::ModalWindowState> shown;
     std::atomic<bool> pressed{false};
     Helper user(
         [&](pm::Hab) {
@@ -106,7 +106,7 @@ void AskingThread(std::uintptr_t arg) {
 TEST_F(MessageBoxTest, ABoxAskedForOnAnotherThreadIsShownWhileTheMainThreadWaits) {
   Asker asker;
   asker.owner = window->client;
-  std::optional<pm::inspect::ModalWindowState> shown;
+  std::optional<pm::probe::ModalWindowState> shown;
   std::atomic<bool> clicked{false};
   Helper user(
       [&](pm::Hab) {

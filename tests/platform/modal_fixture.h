@@ -7,16 +7,16 @@
 #include <optional>
 
 #include "fixture.h"
-#include "platform/inspect.h"
+#include "platform/probe.h"
 
 namespace pmtest {
 
 // The topmost modal window once there is one of that kind; nothing when the limit passed.
-inline std::optional<pm::inspect::ModalWindowState> WaitForModal(
-    pm::inspect::ModalWindowState::Kind kind, std::chrono::milliseconds limit = kLimit) {
+inline std::optional<pm::probe::ModalWindowState> WaitForModal(
+    pm::probe::ModalWindowState::Kind kind, std::chrono::milliseconds limit = kLimit) {
   const auto deadline = std::chrono::steady_clock::now() + limit;
   while (std::chrono::steady_clock::now() < deadline) {
-    if (auto state = pm::inspect::QueryModalWindow(); state && state->kind == kind) return state;
+    if (auto state = pm::probe::QueryModalWindow(); state && state->kind == kind) return state;
     pm::Sleep(1);
   }
   return std::nullopt;

@@ -4,7 +4,7 @@
 
 #include "fixture.h"
 #include "platform/graphics.h"
-#include "platform/inspect.h"
+#include "platform/probe.h"
 
 namespace {
 
@@ -116,10 +116,10 @@ TEST_F(PaintingTest, BeginPaintClipsToTheUpdateRegionAndValidates) {
   ASSERT_TRUE(pm::FillRect(ps, {0, 0, 400, 400}, pm::CLR_RED));
   EXPECT_TRUE(pm::EndPaint(ps));
   EXPECT_FALSE(pm::EndPaint(ps));
-  EXPECT_EQ(pm::inspect::SurfacePixel(client, {10, 20}), 0xFF0000u);
-  EXPECT_EQ(pm::inspect::SurfacePixel(client, {29, 39}), 0xFF0000u);
-  EXPECT_EQ(pm::inspect::SurfacePixel(client, {30, 39}), 0x000000u);
-  EXPECT_EQ(pm::inspect::SurfacePixel(client, {9, 20}), 0x000000u);
+  EXPECT_EQ(pm::probe::SurfacePixel(client, {10, 20}), 0xFF0000u);
+  EXPECT_EQ(pm::probe::SurfacePixel(client, {29, 39}), 0xFF0000u);
+  EXPECT_EQ(pm::probe::SurfacePixel(client, {30, 39}), 0x000000u);
+  EXPECT_EQ(pm::probe::SurfacePixel(client, {9, 20}), 0x000000u);
   pm::Qmsg m;
   EXPECT_FALSE(pm::PeekMsg(hab, &m, {}, pm::WM_PAINT, pm::WM_PAINT, pm::PM_NOREMOVE));
   pm::ReleasePS(whole);
@@ -159,7 +159,7 @@ class ScrollTest : public PaintingTest {
     pm::ReleasePS(ps);
   }
   std::uint32_t Pel(std::int32_t x, std::int32_t y) {
-    return pm::inspect::SurfacePixel(client, {x, y}).value_or(0xDEAD);
+    return pm::probe::SurfacePixel(client, {x, y}).value_or(0xDEAD);
   }
 };
 
@@ -206,7 +206,7 @@ TEST_F(ScrollTest, TheUpdateRegionMovesWithThePels) {
 // Drawing from another thread ends up on the screen: the Qt window presents the surface
 // while the main thread waits for messages, without anyone asking it to.
 TEST_F(PaintingTest, DrawingFromAnotherThreadIsPresented) {
-  const std::uint64_t before = pm::inspect::PresentCount(frame->frame);
+  const std::uint64_t before = pm::probe::PresentCount(frame->frame);
   Helper drawer(
       [c = client](pm::Hab h) {
         const pm::Hps ps =
@@ -220,11 +220,11 @@ TEST_F(PaintingTest, DrawingFromAnotherThreadIsPresented) {
       false);
   ASSERT_TRUE(ServeUntil(
       [&] {
-        return pm::inspect::PresentCount(frame->frame) > before &&
-               pm::inspect::PresentedPixel(frame->frame, {150, 10}) == 0xFFFF00u;
+        return pm::probe::PresentCount(frame->frame) > before &&
+               pm::probe::PresentedPixel(frame->frame, {150, 10}) == 0xFFFF00u;
       },
       hab));
-  EXPECT_EQ(pm::inspect::PresentedPixel(frame->frame, {150, 11}), 0x000000u);
+  EXPECT_EQ(pm::probe::PresentedPixel(frame->frame, {150, 11}), 0x000000u);
 }
 
 // However fast another thread draws, the Qt window presents at the screen's rate at most
@@ -232,7 +232,7 @@ TEST_F(PaintingTest, DrawingFromAnotherThreadIsPresented) {
 TEST_F(PaintingTest, PresentsAreCappedAtTheScreensRefreshRate) {
   std::atomic<bool> drawing{true};
   const auto start = std::chrono::steady_clock::now();
-  const std::uint64_t before = pm::inspect::PresentCount(frame->frame);
+  const std::uint64_t before = pm::probe::PresentCount(frame->frame);
   Helper drawer(
       [&, c = client](pm::Hab h) {
         const pm::Hps ps =
@@ -249,7 +249,7 @@ TEST_F(PaintingTest, PresentsAreCappedAtTheScreensRefreshRate) {
   ASSERT_TRUE(ServeUntil([&] { return !drawing; }, hab));
   const double seconds =
       std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
-  const std::uint64_t presents = pm::inspect::PresentCount(frame->frame) - before;
+  const std::uint64_t presents = pm::probe::PresentCount(frame->frame) - before;
   EXPECT_LE(static_cast<double>(presents), seconds * 60 + 3) << seconds << " s";
 }
 

@@ -2,7 +2,7 @@
 #include <vector>
 
 #include "fixture.h"
-#include "platform/inspect.h"
+#include "platform/probe.h"
 
 namespace {
 
@@ -64,7 +64,7 @@ TEST_F(WindowsTest, AFrameStartsSizelessAndHiddenWithItsClient) {
   EXPECT_EQ(r, pm::RectL{});
   ASSERT_TRUE(pm::SetWindowText(frame, "Tracely"));
   EXPECT_EQ(pm::QueryWindowText(frame), "Tracely");
-  auto state = pm::inspect::QueryFrameWidget(frame);
+  auto state = pm::probe::QueryFrameWidget(frame);
   ASSERT_TRUE(state);
   EXPECT_FALSE(state->shown);
   EXPECT_EQ(state->title, "Tracely");
@@ -72,7 +72,7 @@ TEST_F(WindowsTest, AFrameStartsSizelessAndHiddenWithItsClient) {
 
 TEST_F(WindowsTest, PlacingTheFrameShowsItsQtWindowAndSizesTheClient) {
   ASSERT_TRUE(Show(400, 400));
-  auto state = pm::inspect::QueryFrameWidget(frame);
+  auto state = pm::probe::QueryFrameWidget(frame);
   ASSERT_TRUE(state);
   EXPECT_TRUE(state->shown);
   EXPECT_EQ(state->geometry, (pm::RectL{0, 0, 400, 400}));
@@ -92,7 +92,7 @@ TEST_F(WindowsTest, PlacingTheFrameShowsItsQtWindowAndSizesTheClient) {
 TEST_F(WindowsTest, AUsersResizeReachesTheClientAsWmSize) {
   ASSERT_TRUE(Show(400, 400));
   gSeen.clear();
-  ASSERT_TRUE(pm::inspect::ResizeFrameWidget(frame, {300, 200}));
+  ASSERT_TRUE(pm::probe::ResizeFrameWidget(frame, {300, 200}));
   ASSERT_TRUE(ServeUntil([] { return !SeenOf(pm::WM_SIZE).empty(); }, hab));
   const auto sizes = SeenOf(pm::WM_SIZE);
   EXPECT_EQ(sizes[0].mp1, pm::MpFromShorts(400, 400));
@@ -144,7 +144,7 @@ TEST_F(WindowsTest, DestroyingAFrameDestroysItsWindowsParentsFirst) {
   pm::WindowPos pos;
   EXPECT_FALSE(pm::QueryWindowPos(child, &pos));
   EXPECT_FALSE(pm::SendMsg(client, pm::WM_USER, 0, 0));
-  EXPECT_FALSE(pm::inspect::QueryFrameWidget(frame));
+  EXPECT_FALSE(pm::probe::QueryFrameWidget(frame));
   frame = {};
 }
 
@@ -168,7 +168,7 @@ TEST_F(WindowsTest, ClosingTheFrameEndsTheMessageLoop) {
   ASSERT_TRUE(Show(200, 200));
   for (bool byWindowManager : {true, false}) {
     if (byWindowManager) {
-      ASSERT_TRUE(pm::inspect::CloseFrameWidget(frame));
+      ASSERT_TRUE(pm::probe::CloseFrameWidget(frame));
     } else {
       ASSERT_TRUE(pm::PostMsg(frame, pm::WM_CLOSE, 0, 0));
     }
@@ -180,7 +180,7 @@ TEST_F(WindowsTest, ClosingTheFrameEndsTheMessageLoop) {
     }
     EXPECT_EQ(m.msg, pm::WM_QUIT);
     ASSERT_EQ(SeenOf(pm::WM_CLOSE).size(), byWindowManager ? 1u : 2u);
-    EXPECT_TRUE(pm::inspect::QueryFrameWidget(frame)->shown);  // the program decides
+    EXPECT_TRUE(pm::probe::QueryFrameWidget(frame)->shown);  // the program decides
   }
 }
 

@@ -49,7 +49,7 @@ struct DialogCommandsTest : DialogFixture {
       const pm::Hab hab = pm::Initialize(0);
       bool first = true;
       while (!ended) {
-        const auto modal = pm::inspect::QueryModalWindow();
+        const auto modal = pm::probe::QueryModalWindow();
         if (!modal) {
           pm::Sleep(1);
           continue;
@@ -68,7 +68,7 @@ struct DialogCommandsTest : DialogFixture {
         if (!ok) acted = false;
         // Until this window is gone.
         while (!ended && kinds.size() == before) {
-          const auto now = pm::inspect::QueryModalWindow();
+          const auto now = pm::probe::QueryModalWindow();
           if (!now || now->kind != modal->kind || now->title != modal->title) break;
           pm::Sleep(1);
         }

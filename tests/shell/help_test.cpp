@@ -14,8 +14,8 @@
 #include "platform/control.h"
 #include "platform/controls.h"
 #include "platform/help.h"
-#include "platform/inspect.h"
 #include "platform/messages.h"
+#include "platform/probe.h"
 #include "platform/resources.h"
 #include "platform/simulate.h"
 #include "platform/windows.h"
@@ -110,10 +110,10 @@ TEST_F(HelpTest, EveryPanelTheProgramNamesOrLinksToIsInTheLibrary) {
   for (const std::uint16_t panel : panels) {
     SCOPED_TRACE(panel);
     EXPECT_EQ(pm::SendMsg(help, pm::HM_DISPLAY_HELP, panel, pm::HM_RESOURCEID), 0u);
-    EXPECT_GT(pm::inspect::QueryHelpWindow(help)->text.size(), 100u);
+    EXPECT_GT(pm::probe::QueryHelpWindow(help)->text.size(), 100u);
   }
   pm::SendMsg(help, pm::HM_DISPLAY_HELP, PANEL_PRODUCT_INFO, pm::HM_RESOURCEID);
-  EXPECT_NE(pm::inspect::QueryHelpWindow(help)->text.find("Tracely " TRACELY_VERSION),
+  EXPECT_NE(pm::probe::QueryHelpWindow(help)->text.find("Tracely " TRACELY_VERSION),
             std::string::npos);
   pm::DestroyHelpInstance(help);
 }
@@ -123,7 +123,7 @@ TEST_F(HelpTest, PanelsAreShownByIdUnderATitleOfAtMost19Characters) {
   StartHelp();
   ASSERT_TRUE(HelpEnabled());
   ShowHelpPanel(PANEL_FILE_DIALOG);
-  const auto window = pm::inspect::QueryHelpWindow(HelpInstance());
+  const auto window = pm::probe::QueryHelpWindow(HelpInstance());
   ASSERT_TRUE(window);
   EXPECT_TRUE(window->shown);
   EXPECT_EQ(window->title, "Tracely Help for Ev");
@@ -157,7 +157,7 @@ TEST_F(HelpTest, F1OverAHighlightedMenuItemShowsThatItemsPanel) {
     ASSERT_TRUE(sim::PointAtPullDownItem(App.hwndFrame, c.item));
     ASSERT_TRUE(sim::PressKeyInPullDown(sim::Key::F1));
     EXPECT_TRUE(ServeUntil([&] {
-      const auto window = pm::inspect::QueryHelpWindow(HelpInstance());
+      const auto window = pm::probe::QueryHelpWindow(HelpInstance());
       return window && window->shown && window->text.find(c.title) == 0;
     }));
   }

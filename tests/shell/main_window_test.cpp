@@ -11,7 +11,7 @@
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/input.h"
-#include "platform/inspect.h"
+#include "platform/probe.h"
 #include "platform/simulate.h"
 #include "resources/ids.h"
 #include "shell/message.h"
@@ -259,7 +259,7 @@ TEST_F(ClientTest, ReadyCreatesTheScalesPlacesTheFrameAndSetsTheFirstView) {
   ASSERT_TRUE(pm::QueryWindowPos(App.hwndFrame, &frame));
   EXPECT_EQ((pm::RectL{frame.x, frame.y, frame.cx, frame.cy}), (pm::RectL{0, 0, 400, 400}));
   EXPECT_TRUE(frame.visible);
-  const auto widget = pm::inspect::QueryFrameWidget(App.hwndFrame);
+  const auto widget = pm::probe::QueryFrameWidget(App.hwndFrame);
   ASSERT_TRUE(widget);
   EXPECT_TRUE(widget->shown);
   EXPECT_EQ(widget->geometry.xLeft, 0);

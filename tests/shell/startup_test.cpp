@@ -19,7 +19,7 @@
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/input.h"
-#include "platform/inspect.h"
+#include "platform/probe.h"
 #include "platform/simulate.h"
 #include "shell/report.h"
 #include "store/plot_manager.h"
@@ -101,10 +101,10 @@ TEST(StartUpFailure, WithoutAFrameTheRestGoesOnAndTheLoopEndsAtOnce) {
 
 // What a user sees of the next box, from a thread of its own (the main thread is inside
 // the box's modal loop meanwhile), before pressing button.
-std::optional<pm::inspect::ModalWindowState> PressInNextBox(const char* button) {
+std::optional<pm::probe::ModalWindowState> PressInNextBox(const char* button) {
   const auto deadline = std::chrono::steady_clock::now() + kLimit;
-  std::optional<pm::inspect::ModalWindowState> box;
-  while (!(box = pm::inspect::QueryModalWindow()) && std::chrono::steady_clock::now() < deadline)
+  std::optional<pm::probe::ModalWindowState> box;
+  while (!(box = pm::probe::QueryModalWindow()) && std::chrono::steady_clock::now() < deadline)
     std::this_thread::sleep_for(std::chrono::milliseconds(1));
   if (box) pm::simulate::ClickButtonInModal(button);
   return box;
@@ -115,7 +115,7 @@ std::optional<pm::inspect::ModalWindowState> PressInNextBox(const char* button) 
 TEST_F(TracelyTest, BoxesAreTheLayersMessageBoxes) {
   BindReporting();
   std::atomic<std::uint32_t> answer{0};
-  std::optional<pm::inspect::ModalWindowState> box;
+  std::optional<pm::probe::ModalWindowState> box;
   std::thread user([&] { box = PressInNextBox("OK"); });
   std::thread asker([&] { answer = ShowMessage("UM_PAINT", "No region handle"); });
   EXPECT_TRUE(ServeMainUntil([&] { return answer.load() != 0; }));
@@ -123,7 +123,7 @@ TEST_F(TracelyTest, BoxesAreTheLayersMessageBoxes) {
   user.join();
   EXPECT_EQ(answer.load(), pm::MBID_OK);
   ASSERT_TRUE(box);
-  EXPECT_EQ(box->kind, pm::inspect::ModalWindowState::Kind::MessageBox);
+  EXPECT_EQ(box->kind, pm::probe::ModalWindowState::Kind::MessageBox);
   EXPECT_EQ(box->title, "UM_PAINT");
   EXPECT_EQ(box->text, "No region handle");
   EXPECT_EQ(box->buttons, std::vector<std::string>{"OK"});

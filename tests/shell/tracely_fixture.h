@@ -13,8 +13,8 @@
 #include "display/view_transform.h"
 #include "platform/control.h"
 #include "platform/graphics.h"
-#include "platform/inspect.h"
 #include "platform/messages.h"
+#include "platform/probe.h"
 #include "platform/windows.h"
 #include "resources/ids.h"
 #include "shell/app_state.h"
@@ -86,7 +86,7 @@ struct TracelyFixture : ::testing::Test {
   }
 
   static std::uint32_t Pixel(pm::PointL p) {
-    return pm::inspect::SurfacePixel(App.hwndClient, p).value_or(0xDEADBEEF);
+    return pm::probe::SurfacePixel(App.hwndClient, p).value_or(0xDEADBEEF);
   }
 };
 

@@ -11,7 +11,7 @@
 
 #include "platform/types.h"
 
-namespace pm::inspect {
+namespace pm::probe {
 
 // The 0xRRGGBB of a pel of a window (window coordinates) as its frame's surface holds it.
 std::optional<std::uint32_t> SurfacePixel(Hwnd hwnd, PointL point);
@@ -123,4 +123,4 @@ struct HelpWindowState {
 };
 std::optional<HelpWindowState> QueryHelpWindow(Hwnd help);
 
-}  // namespace pm::inspect
+}  // namespace pm::probe

@@ -1,4 +1,4 @@
-#include "platform/inspect.h"
+#include "platform/probe.h"
 
 #include <QAbstractButton>
 #include <QApplication>
@@ -29,7 +29,7 @@
 #include "platform/detail/qt_text.h"
 #include "platform/dialogs.h"
 
-namespace pm::inspect {
+namespace pm::probe {
 
 using namespace detail;
 
@@ -314,4 +314,4 @@ std::optional<HelpWindowState> QueryHelpWindow(Hwnd help) {
   });
 }
 
-}  // namespace pm::inspect
+}  // namespace pm::probe
