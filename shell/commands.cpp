@@ -20,19 +20,13 @@
 
 namespace {
 
-// Stops the running file operation; false when the worker is still busy, and then the
-// caller must leave DataFile, the parameters and the data alone.
-bool StopFileOperation() {
-  return AbortFileOp();
-}
-
 // The orderly end. The waits serve what the other threads send meanwhile (a scale's
 // UM_HIDE, the scroll bar's reset after a read), so none of them waits for the other. A
 // worker that did not answer the abort is stuck in its file (a pipe that never ends): it
 // is not waited for, and the process ends after the loop as when the window is closed.
 void Quit() {
   PostToDrawing(UM_QUIT, 0, 0);
-  const bool fileIdle = StopFileOperation();
+  const bool fileIdle = AbortFileOp();
   SetFileState(FS_EXIT);  // also ends an operation as soon as its file lets it go
   pm::WaitThread(App.tidDraw);
   if (fileIdle) pm::WaitThread(App.tidFile);
@@ -44,7 +38,7 @@ void Quit() {
 // Reads the file named in DataFileName, without a dialog; a file that does not open
 // changes nothing and says nothing.
 void Read() {
-  if (!App.pPlot || !StopFileOperation()) return;
+  if (!ReadyToUseData()) return;
   std::FILE* file = std::fopen(App.DataFileName.c_str(), "r");
   if (!file) return;
   App.DataFile = file;
@@ -57,6 +51,10 @@ void Repaint() {
 }
 
 }  // namespace
+
+bool ReadyToUseData() {
+  return App.pPlot && AbortFileOp();
+}
 
 pm::MResult DoCommand(pm::Hwnd hwnd, pm::MParam mp1, pm::MParam mp2) {
   const auto command = static_cast<std::int16_t>(pm::LowShort(mp1));

@@ -9,3 +9,8 @@
 // Runs the command of a WM_COMMAND: 0 for one of the program's commands, the default
 // window procedure's answer for any other.
 pm::MResult DoCommand(pm::Hwnd hwnd, pm::MParam mp1, pm::MParam mp2);
+
+// The check that every such command makes first: there is a plot model, and the running
+// file operation was stopped, so that DataFile, the file parameters and the data are the
+// main thread's to use.
+bool ReadyToUseData();

@@ -13,15 +13,11 @@
 #include "platform/windows.h"
 #include "resources/ids.h"
 #include "shell/app_state.h"
+#include "shell/commands.h"
 #include "shell/message.h"
 #include "store/plot_manager.h"
 
 namespace {
-
-// The worker is idle and there is data to act on.
-bool ReadyForFiles() {
-  return App.pPlot && AbortFileOp();
-}
 
 const char* TypeName(std::int32_t type) {
   switch (type) {
@@ -54,23 +50,23 @@ bool BinaryFormatUsable(std::int32_t type, std::int32_t count) {
 }  // namespace
 
 void OpenCommand() {
-  if (!ReadyForFiles() || !OpenDataFile(IDS_OPEN_TITLE, App.DataFileName, "r")) return;
+  if (!ReadyToUseData() || !OpenDataFile(IDS_OPEN_TITLE, App.DataFileName, "r")) return;
   App.pPlot->ClearBuff();
   SetFileState(FS_READTEXT);
 }
 
 void ImportCommand() {
-  if (!ReadyForFiles() || !OpenDataFile(IDS_IMPORT_TITLE, App.DataFileName, "r")) return;
+  if (!ReadyToUseData() || !OpenDataFile(IDS_IMPORT_TITLE, App.DataFileName, "r")) return;
   SetFileState(FS_READTEXT);
 }
 
 void SaveAsCommand() {
-  if (!ReadyForFiles() || !OpenDataFile(IDS_SAVE_TITLE, App.DataFileName, "w")) return;
+  if (!ReadyToUseData() || !OpenDataFile(IDS_SAVE_TITLE, App.DataFileName, "w")) return;
   SetFileState(FS_WRITETEXT);
 }
 
 void BinaryCommand() {
-  if (!ReadyForFiles()) return;
+  if (!ReadyToUseData()) return;
   BinaryFormat* format = nullptr;
   std::int32_t count = 0;
   if (!BinaryFormatDialog(App.hwndFrame, DLG_BINARY, format, count)) return;

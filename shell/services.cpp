@@ -6,11 +6,11 @@
 #include <utility>
 
 #include "display/view_transform.h"
-#include "files/file_thread.h"
 #include "platform/clipboard.h"
 #include "platform/control.h"
 #include "platform/windows.h"
 #include "shell/app_state.h"
+#include "shell/commands.h"
 #include "store/clipboard.h"
 #include "store/plot_manager.h"
 
@@ -39,10 +39,6 @@ class LayerClipboard final : public ClipboardPort {
 
 LayerClipboard Clipboard;
 
-bool ReadyToChangeData() {
-  return App.pPlot && AbortFileOp();
-}
-
 void RepaintClient() {
   pm::InvalidateRect(App.hwndClient, nullptr, false);
 }
@@ -54,18 +50,18 @@ void BindClipboard() {
 }
 
 void CutCommand() {
-  if (!ReadyToChangeData()) return;
+  if (!ReadyToUseData()) return;
   CutColumns();
   RepaintClient();
 }
 
 void CopyCommand() {
-  if (!ReadyToChangeData()) return;
+  if (!ReadyToUseData()) return;
   CopyColumns();
 }
 
 void PasteCommand() {
-  if (!ReadyToChangeData()) return;
+  if (!ReadyToUseData()) return;
   PasteColumns();
   RescanRanges();
   RepaintClient();
