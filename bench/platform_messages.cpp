@@ -26,8 +26,7 @@ void Answer(std::atomic<std::uint32_t>* ownQueue, const std::atomic<std::uint32_
 }
 
 // Round trips from the calling thread; the number of round trips is `count`.
-void PingPong(std::int64_t count, std::atomic<std::uint32_t>* ownQueue,
-              const std::atomic<std::uint32_t>* peerQueue, pm::Hab hab) {
+void PingPong(std::int64_t count, const std::atomic<std::uint32_t>* peerQueue, pm::Hab hab) {
   while (peerQueue->load() == 0) std::this_thread::yield();
   const pm::Hmq peer{peerQueue->load()};
   pm::Qmsg m;
@@ -36,7 +35,6 @@ void PingPong(std::int64_t count, std::atomic<std::uint32_t>* ownQueue,
     pm::GetMsg(hab, &m, {}, 0, 0);
   }
   pm::PostQueueMsg(peer, UM_STOP, 0, 0);
-  (void)ownQueue;
 }
 
 // Two threads of their own, neither of them the one that runs Qt.
@@ -51,7 +49,7 @@ void BM_PostGetRoundTrip_Workers(benchmark::State& state) {
       a = pm::CreateMsgQueue(hab, 150).id;
       while (b.load() == 0) std::this_thread::yield();
       const auto start = std::chrono::steady_clock::now();
-      PingPong(trips, &a, &b, hab);
+      PingPong(trips, &b, hab);
       took = std::chrono::steady_clock::now() - start;
       pm::Terminate(hab);
     });
@@ -72,7 +70,7 @@ void BM_PostGetRoundTrip_MainAndWorker(benchmark::State& state) {
     b = 0;
     std::thread far(Answer, &b, &a);
     const auto start = std::chrono::steady_clock::now();
-    PingPong(trips, &a, &b, hab);
+    PingPong(trips, &b, hab);
     state.SetIterationTime(
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count());
     far.join();

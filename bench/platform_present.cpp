@@ -9,17 +9,13 @@
 
 namespace {
 
-pm::MResult ClientProc(pm::Hwnd hwnd, pm::Msg msg, pm::MParam mp1, pm::MParam mp2) {
-  return pm::DefWindowProc(hwnd, msg, mp1, mp2);
-}
-
 struct Screen {
   pm::Hab hab = pm::Initialize(0);
   pm::Hmq hmq = pm::CreateMsgQueue(hab, 0);
   pm::Hwnd frame, client;
   pm::Hps ps;
   Screen(std::int32_t cx, std::int32_t cy) {
-    pm::RegisterClass(hab, "BenchClient", &ClientProc, 0, 0);
+    pm::RegisterClass(hab, "BenchClient", &pm::DefWindowProc, 0, 0);
     frame = pm::CreateStdWindow(pm::HWND_DESKTOP, 0, 0, "BenchClient", "bench", 0, 0, &client);
     pm::SetWindowPos(frame, {}, 0, 0, cx, cy, pm::SWP_SIZE | pm::SWP_MOVE | pm::SWP_SHOW);
     ps = pm::CreatePS(hab, pm::OpenWindowDC(client), {0, 0}, pm::PU_PELS | pm::GPIA_ASSOC);

@@ -13,7 +13,6 @@
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
-#include <fstream>
 #include <sstream>
 #include <thread>
 
@@ -253,19 +252,6 @@ std::optional<int> Program::WaitForExit(std::chrono::milliseconds limit) {
       },
       limit);
   return status_;
-}
-
-TempDir::TempDir() {
-  char name[] = "/tmp/tracely_e2e_XXXXXX";
-  if (mkdtemp(name) != nullptr) path_ = name;
-}
-
-TempDir::~TempDir() {
-  if (!path_.empty()) std::filesystem::remove_all(path_);
-}
-
-void TempDir::Write(const std::string& name, const std::string& text) const {
-  std::ofstream(path_ + "/" + name) << text;
 }
 
 }  // namespace e2e

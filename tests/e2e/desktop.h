@@ -104,16 +104,4 @@ class Program {
   std::optional<int> status_;
 };
 
-// A fresh directory under the system's temporary one, removed with everything in it.
-class TempDir {
- public:
-  TempDir();
-  ~TempDir();
-  const std::string& path() const { return path_; }
-  void Write(const std::string& name, const std::string& text) const;
-
- private:
-  std::string path_;
-};
-
 }  // namespace e2e

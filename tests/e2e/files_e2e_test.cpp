@@ -7,7 +7,6 @@
 #include <charconv>
 #include <cmath>
 #include <filesystem>
-#include <fstream>
 #include <functional>
 #include <initializer_list>
 #include <sstream>
@@ -16,6 +15,7 @@
 
 #include "tests/e2e/desktop.h"
 #include "tests/e2e/running_copy.h"
+#include "tests/files/save_dir.h"
 
 namespace {
 
@@ -51,11 +51,6 @@ Rows ReadRows(const std::string& text) {
     if (!row.empty()) rows.push_back(row);
   }
   return rows;
-}
-
-std::string ReadFile(const std::string& path) {
-  std::ifstream in(path);
-  return std::string(std::istreambuf_iterator<char>(in), {});
 }
 
 // The text of a data file of rows lines, line i made by row(i).
@@ -146,23 +141,23 @@ std::string Waves() {
 
 struct FileDialogTest : ::testing::Test {
   XDisplay display;
-  TempDir dir;        // the program's own
-  TempDir elsewhere;  // for files the program is to find only through the dialog
+  SaveDir dir;        // the program's own
+  SaveDir elsewhere;  // for files the program is to find only through the dialog
   RunningCopy tracely;
 
   void SetUp() override {
     ASSERT_TRUE(display.ok()) << "no Xvfb";
-    ASSERT_TRUE(tracely.Start(display, dir.path()));
+    ASSERT_TRUE(tracely.Start(display, dir.path.string()));
   }
 };
 
 TEST_F(FileDialogTest, OpenDrawsTheFileWhosePathIsTypedIntoTheDialog) {
-  dir.Write("DUDOZE.DAT", "0 0\n100 100\n");  // beside the program, and not to be read
-  elsewhere.Write("falling.txt", Falling());
+  SaveDir::Write(dir / "DUDOZE.DAT", "0 0\n100 100\n");  // beside the program, and not to be read
+  SaveDir::Write(elsewhere / "falling.txt", Falling());
   const Rows rows = ReadRows(Falling());
 
   ASSERT_TRUE(tracely.Menu("f", "o"));
-  ASSERT_TRUE(tracely.ChooseFile(kOpenTitle, elsewhere.path() + "/falling.txt"));
+  ASSERT_TRUE(tracely.ChooseFile(kOpenTitle, elsewhere / "falling.txt"));
   const Client& client = tracely.client;
   const QImage shot = display.WaitForScreen([&](const QImage& s) {
     return TraceShown(s, client, rows, {10, 20, 50, 80});
@@ -177,7 +172,7 @@ TEST_F(FileDialogTest, OpenDrawsTheFileWhosePathIsTypedIntoTheDialog) {
 // Read, Save as under a new name; then the file's numbers, and a new copy of the program
 // that opens it and shows the same picture.
 TEST_F(FileDialogTest, SaveAsWritesANewFileThatReadsBackIntoTheSameColumnsAndPicture) {
-  dir.Write("DUDOZE.DAT", Waves());
+  SaveDir::Write(dir / "DUDOZE.DAT", Waves());
   const Rows rows = ReadRows(Waves());
   ASSERT_TRUE(tracely.Menu("f", "r"));
   const std::initializer_list<int> points = {8, 30, 60, 70, 79};
@@ -188,16 +183,16 @@ TEST_F(FileDialogTest, SaveAsWritesANewFileThatReadsBackIntoTheSameColumnsAndPic
 
   ASSERT_TRUE(tracely.Menu("f", "s"));
   ASSERT_TRUE(tracely.ChooseFile(kSaveTitle, "saved.txt"));  // where the dialog opened
-  const std::string saved = dir.path() + "/saved.txt";
+  const std::string saved = dir / "saved.txt";
   // A save is put in place whole, by a rename: once the name is there, so is all of it.
   ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(saved); }))
       << "no " << saved << ", " << display.KeepScreen("saving");
-  EXPECT_TRUE(SameColumns(ReadRows(ReadFile(saved)), rows, {0, 1, 2}));
-  std::filesystem::remove(dir.path() + "/DUDOZE.DAT");  // the picture can come from no other
+  EXPECT_TRUE(SameColumns(ReadRows(SaveDir::Read(saved)), rows, {0, 1, 2}));
+  std::filesystem::remove(dir / "DUDOZE.DAT");  // the picture can come from no other
 
   ASSERT_TRUE(tracely.Menu("f", "q"));
   ASSERT_EQ(tracely.program->WaitForExit(5s), 0);
-  ASSERT_TRUE(tracely.Start(display, dir.path()));
+  ASSERT_TRUE(tracely.Start(display, dir.path.string()));
   ASSERT_TRUE(tracely.Menu("f", "o"));
   ASSERT_TRUE(tracely.ChooseFile(kOpenTitle, "saved.txt"));
   const QImage reopened = display.WaitForScreen(
@@ -221,14 +216,14 @@ std::string ThreeColumns() {
 TEST(TwoCopiesTest, TheSecondPastesTheFirstOnesCopiedColumnsAndSavesExactlyThem) {
   XDisplay display;
   ASSERT_TRUE(display.ok()) << "no Xvfb";
-  TempDir firstDir, secondDir;
-  firstDir.Write("DUDOZE.DAT", ThreeColumns());
+  SaveDir firstDir, secondDir;
+  SaveDir::Write(firstDir / "DUDOZE.DAT", ThreeColumns());
   const Rows rows = ReadRows(ThreeColumns());
   RunningCopy first, second;
-  ASSERT_TRUE(first.Start(display, firstDir.path()));
+  ASSERT_TRUE(first.Start(display, firstDir.path.string()));
   // Without a window manager every frame opens at the lower-left corner: side by side.
   ASSERT_TRUE(first.MoveTo(520, first.frame.y));
-  ASSERT_TRUE(second.Start(display, secondDir.path()));
+  ASSERT_TRUE(second.Start(display, secondDir.path.string()));
   const auto samePicture = [&](const QImage& shot) {
     return first.client.Picture(shot) == second.client.Picture(shot);
   };
@@ -248,10 +243,10 @@ TEST(TwoCopiesTest, TheSecondPastesTheFirstOnesCopiedColumnsAndSavesExactlyThem)
 
   ASSERT_TRUE(second.Menu("f", "s"));
   ASSERT_TRUE(second.ChooseFile(kSaveTitle, "pasted.txt"));
-  const std::string saved = secondDir.path() + "/pasted.txt";
+  const std::string saved = secondDir / "pasted.txt";
   ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(saved); }))
       << "no " << saved << ", " << display.KeepScreen("saving");
-  EXPECT_TRUE(SameColumns(ReadRows(ReadFile(saved)), rows, {0, 1}));
+  EXPECT_TRUE(SameColumns(ReadRows(SaveDir::Read(saved)), rows, {0, 1}));
 }
 
 }  // namespace

@@ -15,6 +15,7 @@
 
 #include "tests/e2e/desktop.h"
 #include "tests/e2e/running_copy.h"
+#include "tests/files/save_dir.h"
 
 namespace {
 
@@ -30,12 +31,12 @@ std::string Diagonal() {
 // The fixture is the one running copy of the program.
 struct ProgramTest : ::testing::Test, RunningCopy {
   XDisplay display;
-  TempDir dir;
+  SaveDir dir;
 
   void SetUp() override {
     ASSERT_TRUE(display.ok()) << "no Xvfb";
-    dir.Write("DUDOZE.DAT", Diagonal());
-    ASSERT_TRUE(Start(display, dir.path()));
+    SaveDir::Write(dir / "DUDOZE.DAT", Diagonal());
+    ASSERT_TRUE(Start(display, dir.path.string()));
   }
 
   std::string KeepScreen(const std::string& what) const { return display.KeepScreen(what); }
@@ -193,7 +194,7 @@ TEST_F(ProgramTest, F3EndsTheProgramWithStatusZeroWithinASecond) {
 
 // The file is a pipe that the test keeps open and never ends, so the read never does.
 TEST_F(ProgramTest, ClosingTheWindowWhileAFileIsReadEndsTheProgramAtOnce) {
-  const std::string fifo = dir.path() + "/DUDOZE.DAT";
+  const std::string fifo = dir / "DUDOZE.DAT";
   std::remove(fifo.c_str());
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   const int writer = open(fifo.c_str(), O_RDWR);  // a writer, without waiting for a reader

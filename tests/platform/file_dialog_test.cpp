@@ -1,8 +1,6 @@
 // The file dialog: its initial directory and pattern (matching names in any case), OK with a
 // name that does not exist yet, Cancel, and the Help button reaching the dialog procedure
 // while the dialog stays open, with a help window the user can use meanwhile.
-#include <unistd.h>
-
 #include <atomic>
 #include <filesystem>
 #include <fstream>
@@ -13,6 +11,7 @@
 #include "platform/help.h"
 #include "platform/simulate.h"
 #include "test_resources.h"
+#include "tests/files/save_dir.h"
 
 namespace {
 
@@ -39,18 +38,15 @@ class FileDialogTest : public LayerTest {
     LayerTest::SetUp();
     RegisterTestResources();
     window = std::make_unique<Frame>(hab);
-    dir = fs::temp_directory_path() / ("pmfiles." + std::to_string(::getpid()));
-    fs::create_directories(dir);
     for (const char* name : {"run1.dat", "RUN2.DAT", "notes.txt"})
-      std::ofstream(dir / name) << "1\n";
+      SaveDir::Write(dir / name, "1\n");
     dialog.flags = pm::FDS_CENTER | pm::FDS_HELPBUTTON | pm::FDS_OPEN_DIALOG;
     dialog.title = "Tracely Open File";
     dialog.okButton = "OK";
     dialog.proc = &FileDialogProc;
-    dialog.fullFile = dir.string() + "/*.DAT";
+    dialog.fullFile = dir / "*.DAT";
   }
   void TearDown() override {
-    fs::remove_all(dir);
     window.reset();
     LayerTest::TearDown();
   }
@@ -70,7 +66,7 @@ class FileDialogTest : public LayerTest {
     EXPECT_TRUE(acted);
   }
   std::unique_ptr<Frame> window;
-  fs::path dir;
+  SaveDir dir;
   pm::FileDialog dialog;
 };
 
@@ -98,12 +94,12 @@ TEST_F(FileDialogTest, ItOpensOnTheDirectoryAndPatternAndTakesANameThatDoesNotEx
            sim::PressKeyInModal(sim::Key::Enter);
   });
   ASSERT_TRUE(state);
-  EXPECT_EQ(fs::path(state->directory), dir);
+  EXPECT_EQ(fs::path(state->directory), dir.path);
   EXPECT_EQ(state->okText, "OK");
   EXPECT_TRUE(state->helpButton);
   EXPECT_EQ(names, (std::vector<std::string>{"RUN2.DAT", "run1.dat"}));
   EXPECT_EQ(dialog.result, pm::DID_OK);
-  EXPECT_EQ(dialog.fullFile, (dir / "new.dat").string());
+  EXPECT_EQ(dialog.fullFile, dir / "new.dat");
   EXPECT_FALSE(fs::exists(dir / "new.dat"));  // choosing is not creating
 }
 
@@ -111,25 +107,25 @@ TEST_F(FileDialogTest, OkTakesTheChosenFileAndCancelLeavesTheFullFileNameAsItWas
   RunWhile(
       [](const auto&) { return sim::TypeInModal("RUN2.DAT") && sim::ClickButtonInModal("OK"); });
   EXPECT_EQ(dialog.result, pm::DID_OK);
-  EXPECT_EQ(dialog.fullFile, (dir / "RUN2.DAT").string());
+  EXPECT_EQ(dialog.fullFile, dir / "RUN2.DAT");
 
-  dialog.fullFile = dir.string() + "/*.TXT";
+  dialog.fullFile = dir / "*.TXT";
   RunWhile(
       [](const auto&) { return sim::TypeInModal("other") && sim::ClickButtonInModal("Cancel"); });
   EXPECT_EQ(dialog.result, pm::DID_CANCEL);
-  EXPECT_EQ(dialog.fullFile, dir.string() + "/*.TXT");
+  EXPECT_EQ(dialog.fullFile, dir / "*.TXT");
 
   RunWhile([](const auto&) { return sim::PressKeyInModal(sim::Key::Escape); });
   EXPECT_EQ(dialog.result, pm::DID_CANCEL);
 }
 
 TEST_F(FileDialogTest, HelpReachesTheProcedureWhileTheDialogStaysOpenAndItsHelpIsUsable) {
-  const fs::path library = dir / "TEST.HLP";
+  const std::string library = dir / "TEST.HLP";
   std::ofstream(library) << ":panel 20809 Choosing a File\nPick the data file to read.\n";
   pm::HelpInit init;
   init.helpTable = 0xFFFF0000 | kHelpTable;
   init.helpWindowTitle = "Tracely Help";
-  init.helpLibraryName = library.string();
+  init.helpLibraryName = library;
   gHelp = pm::CreateHelpInstance(hab, &init);
   ASSERT_TRUE(gHelp);
   gHelpRequests = 0;

@@ -1,7 +1,5 @@
 // Help: the library's format, instances that cannot be made, panels shown by id, and F1 over
 // a frame's menu items answered through the help tables.
-#include <unistd.h>
-
 #include <filesystem>
 #include <fstream>
 
@@ -11,6 +9,7 @@
 #include "platform/probe.h"
 #include "platform/simulate.h"
 #include "test_resources.h"
+#include "tests/files/save_dir.h"
 
 namespace {
 
@@ -70,18 +69,12 @@ class HelpTest : public LayerTest {
   void SetUp() override {
     LayerTest::SetUp();
     RegisterTestResources();
-    dir = fs::temp_directory_path() / ("pmhelp." + std::to_string(::getpid()));
-    fs::create_directories(dir);
     library = Write("TEST.HLP", kLibrary);
   }
-  void TearDown() override {
-    fs::remove_all(dir);
-    LayerTest::TearDown();
-  }
   std::string Write(const std::string& name, const std::string& text) {
-    const fs::path path = dir / name;
-    std::ofstream(path, std::ios::binary) << text;
-    return path.string();
+    const std::string path = dir / name;
+    SaveDir::Write(path, text);
+    return path;
   }
   pm::HelpInit Init(std::string name) {
     pm::HelpInit init;
@@ -90,7 +83,7 @@ class HelpTest : public LayerTest {
     init.helpLibraryName = std::move(name);
     return init;
   }
-  fs::path dir;
+  SaveDir dir;
   std::string library;
 };
 
@@ -102,8 +95,8 @@ TEST_F(HelpTest, AnInstanceWhoseLibraryOrTableCannotBeUsedIsNotMade) {
     std::uint32_t returnCode;
   };
   const Case cases[] = {
-      {"missing library", (dir / "NONE.HLP").string(), kHelpTable, pm::HMERR_NO_LIBRARY},
-      {"a directory", dir.string() + "/", kHelpTable, pm::HMERR_NO_LIBRARY},
+      {"missing library", dir / "NONE.HLP", kHelpTable, pm::HMERR_NO_LIBRARY},
+      {"a directory", dir.path.string() + "/", kHelpTable, pm::HMERR_NO_LIBRARY},
       {"broken library", Write("BAD.HLP", "no panels here\n"), kHelpTable, pm::HMERR_BAD_LIBRARY},
       {"missing table", library, 999, pm::HMERR_NO_HELP_TABLE},
   };

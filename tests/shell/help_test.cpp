@@ -5,13 +5,10 @@
 
 #include <gtest/gtest.h>
 
-#include <chrono>
 #include <fstream>
-#include <functional>
 #include <set>
 #include <sstream>
 
-#include "platform/control.h"
 #include "platform/controls.h"
 #include "platform/help.h"
 #include "platform/messages.h"
@@ -22,11 +19,13 @@
 #include "resources/ids.h"
 #include "resources/resources.h"
 #include "shell/app_state.h"
+#include "tests/display/layer_fixture.h"
 #include "tests/shell/message_capture.h"
 
 namespace {
 
 namespace sim = pm::simulate;
+using layertest::ServeUntil;
 
 // The library as the build leaves it beside this test.
 std::string LibraryText() {
@@ -34,18 +33,6 @@ std::string LibraryText() {
   std::stringstream text;
   text << in.rdbuf();
   return text.str();
-}
-
-// Dispatches the main thread's messages until done() holds; false after ten seconds.
-bool ServeUntil(const std::function<bool()>& done) {
-  const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(10);
-  pm::Qmsg m;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    while (pm::PeekMsg(App.habMain, &m, {}, 0, 0, pm::PM_REMOVE)) pm::DispatchMsg(App.habMain, m);
-    pm::Sleep(1);
-  }
-  return true;
 }
 
 struct HelpTest : testing::Test {

@@ -8,7 +8,6 @@
 
 #include <atomic>
 #include <cstdio>
-#include <filesystem>
 #include <optional>
 #include <random>
 #include <string>
@@ -23,6 +22,7 @@
 #include "platform/simulate.h"
 #include "shell/report.h"
 #include "store/plot_manager.h"
+#include "tests/files/save_dir.h"
 #include "tests/shell/tracely_fixture.h"
 
 namespace {
@@ -156,8 +156,8 @@ TEST_F(TracelyTest, BoxesAreTheLayersMessageBoxes) {
 // A worker stuck in a file that never ends (a pipe) cannot answer the abort: Quit says so,
 // does not wait for it, and leaves the process to end at once after the loop.
 TEST_F(TracelyTest, QuitDoesNotWaitForAWorkerStuckInItsFile) {
-  const std::string fifo = std::filesystem::temp_directory_path() /
-                           ("tracely_quit_" + std::to_string(::getpid()) + ".dat");
+  SaveDir dir;
+  const std::string fifo = dir / "QUIT.DAT";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
   const int writer = open(fifo.c_str(), O_RDWR);  // a writer that never ends the file
   ASSERT_GE(writer, 0);
@@ -177,18 +177,14 @@ TEST_F(TracelyTest, QuitDoesNotWaitForAWorkerStuckInItsFile) {
   EXPECT_EQ(capture.Messages()[0].caption, "Error in File Op");
   close(writer);  // the read ends, and the worker with it
   EXPECT_EQ(pm::WaitThread(App.tidFile), pm::NO_ERROR);
-  std::filesystem::remove(fifo);
 }
 
-// A text file of rows "x  x/2  -x  x*x/1000" for x = 0 .. rows - 1.
-std::string WriteData(int rows) {
-  const auto path = std::filesystem::temp_directory_path() /
-                    ("tracely_stress_" + std::to_string(::getpid()) + ".dat");
+// A text file at path of rows "x  x/2  -x  x*x/1000" for x = 0 .. rows - 1.
+void WriteData(const std::string& path, int rows) {
   std::FILE* f = std::fopen(path.c_str(), "w");
   for (int x = 0; x < rows; ++x)
     std::fprintf(f, "%d %g %d %g\n", x, x / 2.0, -x, x * double(x) / 1000.0);
   std::fclose(f);
-  return path.string();
 }
 
 // Reading, drawing, scrolling and aborting at once: another thread posts Read (which
@@ -197,7 +193,9 @@ std::string WriteData(int rows) {
 // read and quits. The data and the view are then those of one whole read.
 TEST_F(TracelyTest, ReadingDrawingScrollingAndAbortingAtOnce) {
   constexpr int kRows = 50000;
-  const std::string data = WriteData(kRows);
+  SaveDir dir;
+  const std::string data = dir / "STRESS.DAT";
+  WriteData(data, kRows);
   App.DataFileName = data;
   for (int column = 1; column <= 3; ++column) App.pPlot->EnableColumn(column);
 
@@ -257,7 +255,6 @@ TEST_F(TracelyTest, ReadingDrawingScrollingAndAbortingAtOnce) {
   });
   RunMainLoop();
   driver.join();
-  std::filesystem::remove(data);
   EXPECT_TRUE(driven.load());
   EXPECT_TRUE(MainWindow.workersEnded);
   EXPECT_EQ(App.pPlot->RowCount.load(), kRows);

@@ -127,8 +127,7 @@ struct ClipboardTest : testing::Test {
   void Load(const std::vector<int>& lengths, int columnCount, int rowCount) {
     for (std::size_t s = 0; s < lengths.size(); ++s) {
       if (lengths[s] == 0) continue;
-      std::vector<float> values;
-      for (int r = 0; r < lengths[s]; ++r) values.push_back(SourceValue(static_cast<int>(s), r));
+      const std::vector<float> values = Source(static_cast<int>(s), lengths[s]);
       CopyIn(plot->store, static_cast<int>(s), values.data(), lengths[s]);
     }
     plot->ColumnCount = columnCount;
