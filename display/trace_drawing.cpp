@@ -67,7 +67,10 @@ class TraceWalk {
   // The loop goes on while there is no P or P lies left of the right edge.
   bool Ended() const { return hasPrev_ && prev_.x >= right_; }
   std::int32_t Left() const { return left_; }
-  std::int32_t Right() const { return right_; }
+  // Whether points whose X pels run from lowX to highX share one pel column inside the area.
+  bool OneColumnInside(std::int32_t lowX, std::int32_t highX) const {
+    return lowX == highX && lowX >= left_ && lowX < right_;
+  }
 
   // A point whose X or Y is NaN or infinite: nothing is drawn to or from it.
   void Break() {
@@ -186,6 +189,16 @@ WalkEnd WalkPoints(TraceWalk& walk, PresentationSpace& ps, const PelTransform& t
   return WalkEnd::Done;
 }
 
+// Points that all lie in one pel column inside the area, joined to the run by their
+// lowest, highest and last pel: the first goes the usual way and opens the run that the
+// others join.
+WalkEnd JoinColumn(TraceWalk& walk, PresentationSpace& ps, const PelTransform& t, const float* xs,
+                   const float* ys, std::int32_t lowY, std::int32_t highY, std::int32_t lastY) {
+  if (WalkPoints(walk, ps, t, xs, ys, 0, 1) == WalkEnd::GaveWay) return WalkEnd::GaveWay;
+  walk.ExtendColumn(std::min(lowY, highY), std::max(lowY, highY), lastY);
+  return WalkEnd::Done;
+}
+
 // Points scanned together: where all of them fall in one pel column, they cost their
 // bounds instead of a look at each.
 constexpr int kChunkPoints = 64;
@@ -198,13 +211,10 @@ WalkEnd WalkChunk(TraceWalk& walk, PresentationSpace& ps, const PelTransform& t,
   const Extent y = ScanExtent(ys, n);
   std::int32_t lowX, highX, lowY, highY, lastY;
   const bool oneColumn = x.finite && y.finite && t.X(x.low, lowX) && t.X(x.high, highX) &&
-                         lowX == highX && lowX >= walk.Left() && lowX < walk.Right() &&
-                         t.Y(y.low, lowY) && t.Y(y.high, highY) && t.Y(ys[n - 1], lastY);
+                         walk.OneColumnInside(lowX, highX) && t.Y(y.low, lowY) &&
+                         t.Y(y.high, highY) && t.Y(ys[n - 1], lastY);
   if (!oneColumn) return WalkPoints(walk, ps, t, xs, ys, 0, n);
-  // The first point goes the usual way and opens the run that the others join.
-  if (WalkPoints(walk, ps, t, xs, ys, 0, 1) == WalkEnd::GaveWay) return WalkEnd::GaveWay;
-  walk.ExtendColumn(std::min(lowY, highY), std::max(lowY, highY), lastY);
-  return WalkEnd::Done;
+  return JoinColumn(walk, ps, t, xs, ys, lowY, highY, lastY);
 }
 
 // A block pair: passed over whole when its bounds put it left of the area, taken by its
@@ -225,15 +235,10 @@ WalkEnd WalkBlock(TraceWalk& walk, PresentationSpace& ps, const PelTransform& t,
   // The bounds of full blocks are final and cover exactly the paired values; with no
   // NaN or infinity among them, the block needs no value read but its first and last.
   std::int32_t lowY, highY, lastY;
-  if (lowX == highX && lowX >= walk.Left() && lowX < walk.Right() && n == kBlockValues &&
-      x.count == n && y.count == n && x.nonFinite == 0 && y.nonFinite == 0 &&
-      t.Y(y.minValue, lowY) && t.Y(y.maxValue, highY) && t.Y(y.values[n - 1], lastY)) {
-    // The first point goes the usual way and opens the run that the others join.
-    if (WalkPoints(walk, ps, t, x.values, y.values, 0, 1) == WalkEnd::GaveWay)
-      return WalkEnd::GaveWay;
-    walk.ExtendColumn(std::min(lowY, highY), std::max(lowY, highY), lastY);
-    return WalkEnd::Done;
-  }
+  if (walk.OneColumnInside(lowX, highX) && n == kBlockValues && x.count == n && y.count == n &&
+      x.nonFinite == 0 && y.nonFinite == 0 && t.Y(y.minValue, lowY) && t.Y(y.maxValue, highY) &&
+      t.Y(y.values[n - 1], lastY))
+    return JoinColumn(walk, ps, t, x.values, y.values, lowY, highY, lastY);
   for (int i = 0; i < n && !walk.Ended(); i += kChunkPoints) {
     const int m = std::min(kChunkPoints, n - i);
     if (WalkChunk(walk, ps, t, x.values + i, y.values + i, m) == WalkEnd::GaveWay)

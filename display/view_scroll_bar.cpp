@@ -1,15 +1,11 @@
 // The scroll bar's half of the view: SetAxisLimits and DoHScroll, which reach the
 // frame's scroll bar and the drawing thread's queue through the window system.
 #include "display/view_transform.h"
+#include "platform/controls.h"
 #include "platform/messages.h"
 #include "shell/report.h"
 
 namespace {
-
-// Scroll-bar control messages: the range (mp2: first position low, last high) and the
-// thumb position (mp1).
-constexpr pm::Msg SBM_SETSCROLLBAR = 0x01A0;
-constexpr pm::Msg SBM_SETPOS = 0x01A1;
 
 bool IsSliderMessage(pm::MParam mp2) {
   const std::uint16_t command = pm::HighShort(mp2);
@@ -36,7 +32,7 @@ std::uint32_t SetAxisLimits(std::unique_ptr<AxisLimits> limits) {
   Scroll.PageStep.store(PageStepFor(limits->MagX), std::memory_order_relaxed);
   Scroll.LineStep.store(1, std::memory_order_relaxed);
   Scroll.ScrollPos.store(0, std::memory_order_relaxed);
-  pm::SendMsg(App.hwndHScroll.load(), SBM_SETSCROLLBAR, 0, pm::MpFromShorts(0, SCROLL_RANGE));
+  pm::SendMsg(App.hwndHScroll.load(), pm::SBM_SETSCROLLBAR, 0, pm::MpFromShorts(0, SCROLL_RANGE));
   const std::uint32_t posted = PostToDrawing(UM_SCALE, pm::MpFromPtr(limits.get()), 0);
   if (posted) (void)limits.release();  // the drawing thread's from now on
   return posted;
@@ -66,7 +62,7 @@ std::uint32_t DoHScroll(pm::MParam mp2) {
     default:
       return 0;
   }
-  if (!pm::SendMsg(App.hwndHScroll.load(), SBM_SETPOS, pos, 0)) {
+  if (!pm::SendMsg(App.hwndHScroll.load(), pm::SBM_SETPOS, pos, 0)) {
     QueryLastError();
     return 0;
   }

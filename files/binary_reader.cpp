@@ -95,13 +95,12 @@ std::int32_t ReadBinaryFile(std::int32_t columnCount, std::int32_t incrementCol1
   const std::int32_t width = first + columnCount;
   const std::size_t recordBytes = static_cast<std::size_t>(columnCount) * elementSize;
   const std::size_t perChunk = kChunk / recordBytes;
-  std::vector<unsigned char> chunk(elementType == BT_FLOAT && first == 0 ? 0
-                                                                         : perChunk * recordBytes);
+  // Plain float records are already the rows: read them in place.
+  const bool inPlace = elementType == BT_FLOAT && first == 0;
+  std::vector<unsigned char> chunk(inPlace ? 0 : perChunk * recordBytes);
   std::vector<float> rows(perChunk * static_cast<std::size_t>(width));
   RowBatch batch(plot, base, incrementCol1 != 0);
   std::int32_t record = 0;
-  // Plain float records are already the rows: read them in place.
-  const bool inPlace = elementType == BT_FLOAT && first == 0;
   for (;;) {
     const std::size_t records = std::fread(inPlace ? static_cast<void*>(rows.data()) : chunk.data(),
                                            recordBytes, perChunk, file);

@@ -71,25 +71,6 @@ void ReleaseBlock(ColumnStore& store, ColumnBlock* block) {
   ++store.pool.freeCount;
 }
 
-// Bounds of the finite values among values[0..n), and the count of the others.
-void SetBounds(ColumnBlock& block, int n) {
-  float lo = std::numeric_limits<float>::infinity();
-  float hi = -lo;
-  std::int32_t nonFinite = 0;
-  for (int i = 0; i < n; ++i) {
-    const float v = block.values[i];
-    if (!IsFiniteValue(v)) {
-      ++nonFinite;
-      continue;
-    }
-    lo = std::min(lo, v);
-    hi = std::max(hi, v);
-  }
-  block.minValue.store(lo, std::memory_order_relaxed);
-  block.maxValue.store(hi, std::memory_order_relaxed);
-  block.nonFinite.store(nonFinite, std::memory_order_relaxed);
-}
-
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
 // Copies k strided values, widens lo and hi by the finite ones and counts the others,
@@ -177,16 +158,13 @@ ColumnBlock* AppendBlock(ColumnStore& store, int slot) {
 
 void CopyIn(ColumnStore& store, int slot, const float* src, int n) {
   if (!ValidSlot(slot) || store.slots[slot].load(std::memory_order_relaxed)) return;
-  do {
-    ColumnBlock* block = AppendBlock(store, slot);
-    if (!block) return;
-    const int k = std::clamp(n, 0, kBlockValues);
-    if (k > 0) std::memcpy(block->values, src, static_cast<std::size_t>(k) * sizeof(float));
-    SetBounds(*block, k);
-    block->count.store(k, std::memory_order_release);
-    src += k;
-    n -= kBlockValues;
-  } while (n > 0);
+  // No values still make a chain, of one empty block.
+  if (n <= 0) {
+    NewChain(store, slot);
+    return;
+  }
+  float low = kInf, high = -kInf;
+  AppendRun(store, slot, src, 1, n, low, high);
 }
 
 int CopyOut(float* dst, const ColumnBlock* first) {
