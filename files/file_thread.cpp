@@ -56,11 +56,7 @@ void ReturnToIdle(std::uint32_t from) {
 
 // The whole data range at magnification 1, scrolled to the start.
 void PublishView() {
-  auto limits = std::make_unique<AxisLimits>();
-  App.pPlot->GetRange(*limits);
-  limits->MagX = 1.0f;
-  limits->MagY = 1.0f;
-  SetAxisLimits(std::move(limits));
+  SetAxisLimits(App.pPlot->WholeView());
 }
 
 void Serve(std::uint32_t state) {

@@ -80,10 +80,7 @@ void BinaryCommand() {
 
 void AxisCommand() {
   if (!App.pPlot) return;
-  auto limits = std::make_unique<AxisLimits>();
-  App.pPlot->GetRange(*limits);
-  limits->MagX = 1.0f;
-  limits->MagY = 1.0f;
+  auto limits = App.pPlot->WholeView();
   if (AxisDialog(App.hwndFrame, DLG_AXIS, *limits)) SetAxisLimits(std::move(limits));
 }
 

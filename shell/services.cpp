@@ -65,9 +65,5 @@ void PasteCommand() {
   PasteColumns();
   RescanRanges();
   RepaintClient();
-  auto limits = std::make_unique<AxisLimits>();
-  App.pPlot->GetRange(*limits);
-  limits->MagX = 1.0f;
-  limits->MagY = 1.0f;
-  SetAxisLimits(std::move(limits));
+  SetAxisLimits(App.pPlot->WholeView());
 }

@@ -83,6 +83,14 @@ void PlotManager::SetRange(const AxisLimits& limits) {
   SetRanges(limits.MinX, limits.MinY, limits.MaxX, limits.MaxY, false);
 }
 
+std::unique_ptr<AxisLimits> PlotManager::WholeView() const {
+  auto limits = std::make_unique<AxisLimits>();
+  GetRange(*limits);
+  limits->MagX = 1.0f;
+  limits->MagY = 1.0f;
+  return limits;
+}
+
 void PlotManager::GetRange(AxisLimits& limits) const {
   float lowX = addedLow[0].load(std::memory_order_relaxed);
   float highX = addedHigh[0].load(std::memory_order_relaxed);

@@ -8,6 +8,7 @@
 #include <array>
 #include <atomic>
 #include <cstdint>
+#include <memory>
 
 #include "shell/app_state.h"
 #include "store/column_store.h"
@@ -70,6 +71,9 @@ struct PlotManager {
   void DisableColumn(int column);
   void SetRange(const AxisLimits& limits);
   void GetRange(AxisLimits& limits) const;  // the four limits only
+  // The data's whole range at magnification 1: the view after a read or a paste, and
+  // what the Axis dialog starts from.
+  std::unique_ptr<AxisLimits> WholeView() const;
   void ClearBuff();
 
  private:
