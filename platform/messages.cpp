@@ -16,12 +16,6 @@ namespace {
 
 constexpr std::size_t kDefaultQueueSize = 1024;
 
-bool IsCallersHab(const ThreadState& ts, Hab hab) {
-  if (hab && hab == ts.hab()) return true;
-  SetError(ERR_INVALID_HAB);
-  return false;
-}
-
 bool PostTo(ThreadState& ts, const Qmsg& m) {
   bool full = false;
   if (ts.Post(m, &full)) return true;

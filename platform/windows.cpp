@@ -170,10 +170,7 @@ std::shared_ptr<const WindowClass> detail::FrameClass() {
 
 bool RegisterClass(Hab hab, std::string_view name, WindowProc proc, std::uint32_t style,
                    std::uint32_t windowBytes) {
-  if (!hab || hab != ThreadState::Current().hab()) {
-    SetError(ERR_INVALID_HAB);
-    return false;
-  }
+  if (!IsCallersHab(ThreadState::Current(), hab)) return false;
   if (windowBytes != 0 || !AddClass(name, proc, style)) {
     SetError(ERR_INVALID_PARAMETER);
     return false;

@@ -277,6 +277,12 @@ void SetError(std::uint16_t code) {
   ThreadState::Current().SetError(code);
 }
 
+bool IsCallersHab(const ThreadState& ts, Hab hab) {
+  if (hab && hab == ts.hab()) return true;
+  SetError(ERR_INVALID_HAB);
+  return false;
+}
+
 MResult CallOnThread(ThreadState& target, std::function<MResult()> call) {
   if (target.IsCurrent()) return call();
   ThreadState& self = ThreadState::Current();

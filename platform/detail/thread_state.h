@@ -148,6 +148,8 @@ HandleTable<ThreadState>& Queues();
 
 // Records an error in the calling thread's connection (dropped when it has none).
 void SetError(std::uint16_t code);
+// Whether hab is the connection of ts, the calling thread; ERR_INVALID_HAB when not.
+bool IsCallersHab(const ThreadState& ts, Hab hab);
 // The text of an error code.
 const char* ErrorText(std::uint16_t code);
 
