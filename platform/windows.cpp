@@ -25,6 +25,22 @@ MParam SizeParam(const RectL& r) {
                       static_cast<std::uint16_t>(r.yTop - r.yBottom));
 }
 
+// What SWP_MOVE and SWP_SIZE in flags make of rect.
+RectL MovedAndSized(const RectL& rect, std::int32_t x, std::int32_t y, std::int32_t cx,
+                    std::int32_t cy, std::uint32_t flags) {
+  RectL r = rect;
+  if (flags & SWP_MOVE) r = PlaceRect(x, y, r.xRight - r.xLeft, r.yTop - r.yBottom);
+  if (flags & SWP_SIZE) r = PlaceRect(r.xLeft, r.yBottom, cx, cy);
+  return r;
+}
+
+// What SWP_SHOW and SWP_HIDE in flags make of visible.
+bool ShownAfter(bool visible, std::uint32_t flags) {
+  if (flags & SWP_SHOW) visible = true;
+  if (flags & SWP_HIDE) visible = false;
+  return visible;
+}
+
 bool SameSize(const RectL& a, const RectL& b) {
   return a.xRight - a.xLeft == b.xRight - b.xLeft && a.yTop - a.yBottom == b.yTop - b.yBottom;
 }
@@ -118,11 +134,8 @@ bool PlaceChild(const std::shared_ptr<Window>& w, Hwnd behind, std::int32_t x, s
     std::lock_guard lock(TreeMutex());
     oldRect = w->rect;
     wasShowing = IsShowing(*w);
-    newRect = oldRect;
-    if (flags & SWP_MOVE) newRect = PlaceRect(x, y, w->Width(), w->Height());
-    if (flags & SWP_SIZE) newRect = PlaceRect(newRect.xLeft, newRect.yBottom, cx, cy);
-    if (flags & SWP_SHOW) w->visible = true;
-    if (flags & SWP_HIDE) w->visible = false;
+    newRect = MovedAndSized(oldRect, x, y, cx, cy, flags);
+    w->visible = ShownAfter(w->visible, flags);
     if ((flags & SWP_ZORDER) && w->parent != nullptr) {
       auto& siblings = w->parent->children;
       std::shared_ptr<Window> self = Windows().Find(w->id);
@@ -366,11 +379,8 @@ bool SetWindowPos(Hwnd hwnd, Hwnd insertBehind, std::int32_t x, std::int32_t y, 
     top = w->topBand;
     bottom = w->bottomBand;
   }
-  if (flags & SWP_MOVE) rect = PlaceRect(x, y, rect.xRight - rect.xLeft, rect.yTop - rect.yBottom);
-  if (flags & SWP_SIZE) rect = PlaceRect(rect.xLeft, rect.yBottom, cx, cy);
-  if (flags & SWP_SHOW) visible = true;
-  if (flags & SWP_HIDE) visible = false;
-  return PlaceFrame(w, rect, visible, top, bottom, flags, true);
+  return PlaceFrame(w, MovedAndSized(rect, x, y, cx, cy, flags), ShownAfter(visible, flags), top,
+                    bottom, flags, true);
 }
 
 void detail::FrameRectFromWindowSystem(Hwnd frame, const RectL& rect) {
