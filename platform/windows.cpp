@@ -45,10 +45,6 @@ bool SameSize(const RectL& a, const RectL& b) {
   return a.xRight - a.xLeft == b.xRight - b.xLeft && a.yTop - a.yBottom == b.yTop - b.yBottom;
 }
 
-bool HasSyncOrSizeRedraw(const Window& w, std::uint32_t style) {
-  return (w.cls->style & style) != 0;
-}
-
 // A frame's close goes to its client, whose default handling ends the loop; so do the
 // notifications of its controls (commands, scrolling, menus) that reach the frame itself.
 // Help for its items goes to its help instance.
@@ -81,7 +77,7 @@ void AfterPlacement(const std::shared_ptr<Window>& w, const RectL& oldRect, cons
                     bool redraw, bool becameShown) {
   const bool sized = !SameSize(oldRect, newRect);
   if (sized) SendMsg(w->handle(), WM_SIZE, SizeParam(oldRect), SizeParam(newRect));
-  if (sized && HasSyncOrSizeRedraw(*w, CS_SIZEREDRAW)) InvalidateRect(w->handle(), nullptr, false);
+  if (sized && (w->cls->style & CS_SIZEREDRAW) != 0) InvalidateRect(w->handle(), nullptr, false);
   if (redraw && (sized || becameShown)) InvalidateRect(w->handle(), nullptr, true);
 }
 
