@@ -44,15 +44,9 @@ Ownership& Clipboard() {
   return ownership;
 }
 
-bool IsCallersHab(Hab hab) {
-  if (hab && hab == ThreadState::Current().hab()) return true;
-  SetError(ERR_INVALID_HAB);
-  return false;
-}
-
 // The data calls: the caller's connection, the clipboard open by it, and the one format.
 bool MayUse(Hab hab, std::uint32_t format) {
-  if (!IsCallersHab(hab)) return false;
+  if (!IsCallersHab(ThreadState::Current(), hab)) return false;
   Ownership& c = Clipboard();
   {
     std::lock_guard lock(c.mutex);
@@ -80,7 +74,7 @@ bool WithQtClipboard(const std::function<void(QClipboard*)>& call) {
 }  // namespace
 
 bool OpenClipbrd(Hab hab) {
-  if (!IsCallersHab(hab)) return false;
+  if (!IsCallersHab(ThreadState::Current(), hab)) return false;
   std::shared_ptr<ThreadState> self = ThreadState::CurrentShared();
   Ownership& c = Clipboard();
   auto take = [&] {
@@ -101,7 +95,7 @@ bool OpenClipbrd(Hab hab) {
 }
 
 bool CloseClipbrd(Hab hab) {
-  if (!IsCallersHab(hab)) return false;
+  if (!IsCallersHab(ThreadState::Current(), hab)) return false;
   Ownership& c = Clipboard();
   {
     std::lock_guard lock(c.mutex);

@@ -184,6 +184,11 @@ std::shared_ptr<const WindowClass> detail::DialogClass(WindowProc proc, WindowPr
   return DesktopClass("#dialog", proc != nullptr ? proc : byDefault);
 }
 
+bool detail::DialogOver(Hwnd dialog) {
+  const DialogPart* part = PartOf<DialogPart>(dialog);
+  return part == nullptr || part->dismissed;
+}
+
 Hwnd LoadDlg(Hwnd parent, Hwnd owner, WindowProc proc, std::uint32_t id, void* createParams) {
   if (parent != HWND_DESKTOP) {
     SetError(ERR_INVALID_PARAMETER);
@@ -238,11 +243,7 @@ bool GetDlgMsg(Hwnd dialog, Qmsg* qmsg) {
   DialogPart* part = PartOf<DialogPart>(dialog);
   if (part == nullptr || qmsg == nullptr) return false;
   if (!part->shown && !part->dismissed) part->Show();
-  const auto over = [dialog] {
-    const DialogPart* p = PartOf<DialogPart>(dialog);
-    return p == nullptr || p->dismissed;
-  };
-  while (GetMsgUnless(qmsg, over)) {
+  while (GetMsgUnless(qmsg, [dialog] { return DialogOver(dialog); })) {
     if (qmsg->msg != WM_QUIT) return true;
     if (DialogPart* p = PartOf<DialogPart>(dialog)) p->quit = *qmsg;
   }

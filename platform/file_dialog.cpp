@@ -72,10 +72,7 @@ Hwnd FileDlg(Hwnd parent, Hwnd owner, FileDialog* dialog) {
   widget->Bind(hwnd);
   SendMsg(hwnd, WM_INITDLG, 0, MpFromPtr(dialog));
   part->Show();
-  RunModalLoop([hwnd] {
-    const DialogPart* p = PartOf<DialogPart>(hwnd);
-    return p == nullptr || p->dismissed;
-  });
+  RunModalLoop([hwnd] { return DialogOver(hwnd); });
   part = PartOf<FileDialogPart>(hwnd);  // gone if the procedure destroyed it
   dialog->result = part != nullptr && part->result == DID_OK ? DID_OK : DID_CANCEL;
   if (dialog->result == DID_OK) dialog->fullFile = part->chosen;

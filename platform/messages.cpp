@@ -16,12 +16,6 @@ namespace {
 
 constexpr std::size_t kDefaultQueueSize = 1024;
 
-bool IsCallersHab(const ThreadState& ts, Hab hab) {
-  if (hab && hab == ts.hab()) return true;
-  SetError(ERR_INVALID_HAB);
-  return false;
-}
-
 bool PostTo(ThreadState& ts, const Qmsg& m) {
   bool full = false;
   if (ts.Post(m, &full)) return true;
@@ -185,18 +179,15 @@ MResult SendMsg(Hwnd hwnd, Msg msg, MParam mp1, MParam mp2) {
   std::shared_ptr<Window> w = FindWindow(hwnd);
   if (!w) return 0;
   if (w->owner->IsCurrent()) return w->cls->proc(hwnd, msg, mp1, mp2);
-  ThreadState& self = ThreadState::Current();
   SendRecord record;
   record.hwnd = hwnd;
   record.msg = msg;
   record.mp1 = mp1;
   record.mp2 = mp2;
-  record.sender = self.shared_from_this();
-  if (!w->owner->EnqueueSend(&record)) {
+  if (!SendAndWait(*w->owner, &record)) {
     SetError(ERR_NO_QUEUE);
     return 0;
   }
-  self.WaitUntil([&] { return record.done.load(std::memory_order_acquire); }, std::nullopt, true);
   return record.result;
 }
 

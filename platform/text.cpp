@@ -10,6 +10,7 @@
 #include <charconv>
 
 #include "platform/detail/presentation_space.h"
+#include "platform/detail/qt_text.h"
 #include "platform/graphics.h"
 #include "platform/windows.h"
 
@@ -38,7 +39,7 @@ QFont FontOf(std::string_view fontName) {
   int points = 10;
   std::string_view face = "Helv";
   ParseFont(fontName, &points, &face);
-  QFont font(QString::fromUtf8(face.data(), static_cast<qsizetype>(face.size())));
+  QFont font(ToQt(face));
   font.setStyleHint(QFont::SansSerif);
   font.setPixelSize(std::max(1, (points * 96 + 36) / 72));  // points at 96 pels per inch
   font.setStyleStrategy(QFont::NoAntialias);
@@ -127,7 +128,7 @@ bool CharString(Hps hps, std::string_view text) {
         }
       }
     }
-    ps.position.x = Clamp(std::int64_t{ps.position.x} + advance, INT32_MIN, INT32_MAX);
+    ps.position.x = SaturatedInt32(std::int64_t{ps.position.x} + advance);
     return true;
   });
 }

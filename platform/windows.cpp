@@ -25,12 +25,24 @@ MParam SizeParam(const RectL& r) {
                       static_cast<std::uint16_t>(r.yTop - r.yBottom));
 }
 
-bool SameSize(const RectL& a, const RectL& b) {
-  return a.xRight - a.xLeft == b.xRight - b.xLeft && a.yTop - a.yBottom == b.yTop - b.yBottom;
+// What SWP_MOVE and SWP_SIZE in flags make of rect.
+RectL MovedAndSized(const RectL& rect, std::int32_t x, std::int32_t y, std::int32_t cx,
+                    std::int32_t cy, std::uint32_t flags) {
+  RectL r = rect;
+  if (flags & SWP_MOVE) r = PlaceRect(x, y, r.xRight - r.xLeft, r.yTop - r.yBottom);
+  if (flags & SWP_SIZE) r = PlaceRect(r.xLeft, r.yBottom, cx, cy);
+  return r;
 }
 
-bool HasSyncOrSizeRedraw(const Window& w, std::uint32_t style) {
-  return (w.cls->style & style) != 0;
+// What SWP_SHOW and SWP_HIDE in flags make of visible.
+bool ShownAfter(bool visible, std::uint32_t flags) {
+  if (flags & SWP_SHOW) visible = true;
+  if (flags & SWP_HIDE) visible = false;
+  return visible;
+}
+
+bool SameSize(const RectL& a, const RectL& b) {
+  return a.xRight - a.xLeft == b.xRight - b.xLeft && a.yTop - a.yBottom == b.yTop - b.yBottom;
 }
 
 // A frame's close goes to its client, whose default handling ends the loop; so do the
@@ -65,7 +77,7 @@ void AfterPlacement(const std::shared_ptr<Window>& w, const RectL& oldRect, cons
                     bool redraw, bool becameShown) {
   const bool sized = !SameSize(oldRect, newRect);
   if (sized) SendMsg(w->handle(), WM_SIZE, SizeParam(oldRect), SizeParam(newRect));
-  if (sized && HasSyncOrSizeRedraw(*w, CS_SIZEREDRAW)) InvalidateRect(w->handle(), nullptr, false);
+  if (sized && (w->cls->style & CS_SIZEREDRAW) != 0) InvalidateRect(w->handle(), nullptr, false);
   if (redraw && (sized || becameShown)) InvalidateRect(w->handle(), nullptr, true);
 }
 
@@ -118,11 +130,8 @@ bool PlaceChild(const std::shared_ptr<Window>& w, Hwnd behind, std::int32_t x, s
     std::lock_guard lock(TreeMutex());
     oldRect = w->rect;
     wasShowing = IsShowing(*w);
-    newRect = oldRect;
-    if (flags & SWP_MOVE) newRect = PlaceRect(x, y, w->Width(), w->Height());
-    if (flags & SWP_SIZE) newRect = PlaceRect(newRect.xLeft, newRect.yBottom, cx, cy);
-    if (flags & SWP_SHOW) w->visible = true;
-    if (flags & SWP_HIDE) w->visible = false;
+    newRect = MovedAndSized(oldRect, x, y, cx, cy, flags);
+    w->visible = ShownAfter(w->visible, flags);
     if ((flags & SWP_ZORDER) && w->parent != nullptr) {
       auto& siblings = w->parent->children;
       std::shared_ptr<Window> self = Windows().Find(w->id);
@@ -170,10 +179,7 @@ std::shared_ptr<const WindowClass> detail::FrameClass() {
 
 bool RegisterClass(Hab hab, std::string_view name, WindowProc proc, std::uint32_t style,
                    std::uint32_t windowBytes) {
-  if (!hab || hab != ThreadState::Current().hab()) {
-    SetError(ERR_INVALID_HAB);
-    return false;
-  }
+  if (!IsCallersHab(ThreadState::Current(), hab)) return false;
   if (windowBytes != 0 || !AddClass(name, proc, style)) {
     SetError(ERR_INVALID_PARAMETER);
     return false;
@@ -369,11 +375,8 @@ bool SetWindowPos(Hwnd hwnd, Hwnd insertBehind, std::int32_t x, std::int32_t y, 
     top = w->topBand;
     bottom = w->bottomBand;
   }
-  if (flags & SWP_MOVE) rect = PlaceRect(x, y, rect.xRight - rect.xLeft, rect.yTop - rect.yBottom);
-  if (flags & SWP_SIZE) rect = PlaceRect(rect.xLeft, rect.yBottom, cx, cy);
-  if (flags & SWP_SHOW) visible = true;
-  if (flags & SWP_HIDE) visible = false;
-  return PlaceFrame(w, rect, visible, top, bottom, flags, true);
+  return PlaceFrame(w, MovedAndSized(rect, x, y, cx, cy, flags), ShownAfter(visible, flags), top,
+                    bottom, flags, true);
 }
 
 void detail::FrameRectFromWindowSystem(Hwnd frame, const RectL& rect) {

@@ -33,4 +33,7 @@ class DialogPart : public DesktopPart {
 // The class of one dialog window: its procedure, or byDefault when it has none.
 std::shared_ptr<const WindowClass> DialogClass(WindowProc proc, WindowProc byDefault);
 
+// Whether a dialog's modal loop is over: the dialog was dismissed, or its window went.
+bool DialogOver(Hwnd dialog);
+
 }  // namespace pm::detail

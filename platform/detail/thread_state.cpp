@@ -33,6 +33,14 @@ constexpr auto kSpin = std::chrono::microseconds(40);
 // coarse clock (it ticks every few milliseconds and costs no call).
 constexpr std::uint32_t kQtSliceMs = 2;
 
+// Answers a send and wakes its sender; the record may go as soon as done is stored.
+void Answer(SendRecord* record, MResult result) {
+  record->result = result;
+  std::shared_ptr<ThreadState> sender = std::move(record->sender);
+  record->done.store(true, std::memory_order_release);
+  sender->Wake();
+}
+
 void Pause() {
 #if defined(__x86_64__) || defined(__i386__)
   __builtin_ia32_pause();
@@ -170,16 +178,9 @@ bool ThreadState::ServeSends() {
       sends_.pop_front();
       sendCount_.fetch_sub(1, std::memory_order_release);
     }
-    MResult result = 0;
-    if (record->call) {
-      result = record->call();
-    } else {
-      result = CallWindowProc(record->hwnd, record->msg, record->mp1, record->mp2);
-    }
-    record->result = result;
-    std::shared_ptr<ThreadState> sender = std::move(record->sender);
-    record->done.store(true, std::memory_order_release);  // the record may go from here on
-    sender->Wake();
+    Answer(record, record->call
+                       ? record->call()
+                       : CallWindowProc(record->hwnd, record->msg, record->mp1, record->mp2));
     served = true;
   }
   if (needSyncPaintCount.load(std::memory_order_acquire) != 0) served |= ServeSyncPaints(*this);
@@ -193,12 +194,7 @@ void ThreadState::FailPendingSends() {
     pending.swap(sends_);
     sendCount_.store(0, std::memory_order_release);
   }
-  for (SendRecord* record : pending) {
-    record->result = 0;
-    std::shared_ptr<ThreadState> sender = std::move(record->sender);
-    record->done.store(true, std::memory_order_release);
-    sender->Wake();
-  }
+  for (SendRecord* record : pending) Answer(record, 0);
 }
 
 void ThreadState::Wake() {
@@ -277,15 +273,25 @@ void SetError(std::uint16_t code) {
   ThreadState::Current().SetError(code);
 }
 
+bool IsCallersHab(const ThreadState& ts, Hab hab) {
+  if (hab && hab == ts.hab()) return true;
+  SetError(ERR_INVALID_HAB);
+  return false;
+}
+
+bool SendAndWait(ThreadState& target, SendRecord* record) {
+  ThreadState& self = ThreadState::Current();
+  record->sender = self.shared_from_this();
+  if (!target.EnqueueSend(record)) return false;
+  self.WaitUntil([&] { return record->done.load(std::memory_order_acquire); }, std::nullopt, true);
+  return true;
+}
+
 MResult CallOnThread(ThreadState& target, std::function<MResult()> call) {
   if (target.IsCurrent()) return call();
-  ThreadState& self = ThreadState::Current();
   SendRecord record;
   record.call = std::move(call);
-  record.sender = self.shared_from_this();
-  if (!target.EnqueueSend(&record)) return 0;
-  self.WaitUntil([&] { return record.done.load(std::memory_order_acquire); }, std::nullopt, true);
-  return record.result;
+  return SendAndWait(target, &record) ? record.result : 0;
 }
 
 std::uint32_t MessageTime() {

@@ -148,8 +148,15 @@ HandleTable<ThreadState>& Queues();
 
 // Records an error in the calling thread's connection (dropped when it has none).
 void SetError(std::uint16_t code);
+// Whether hab is the connection of ts, the calling thread; ERR_INVALID_HAB when not.
+bool IsCallersHab(const ThreadState& ts, Hab hab);
 // The text of an error code.
 const char* ErrorText(std::uint16_t code);
+
+// Own thread, to another thread: queues record (with the calling thread as its sender) for
+// target and waits, serving meanwhile, until target answers it; false when target has no
+// queue to take it.
+bool SendAndWait(ThreadState& target, SendRecord* record);
 
 // Runs call on target's thread as a send is served there (at once when target is the
 // calling thread), waiting and serving meanwhile; 0 when target has no queue.
