@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <cstdint>
+#include <cstring>
 
 inline bool IsTextSpace(unsigned char c) {
   return c == ' ' || (c >= '\t' && c <= '\r');
@@ -13,6 +14,33 @@ inline bool IsTextSpace(unsigned char c) {
 const char* ParseNumberSlow(const char* p, const char* end, float& value);
 
 namespace number_text_detail {
+
+inline std::uint64_t Load8(const char* p) {
+  std::uint64_t word;
+  std::memcpy(&word, p, sizeof word);
+  return word;
+}
+
+// How many of the bytes of x, from the lowest, are digits; x holds eight characters
+// less '0' each (little-endian: the first character in the lowest byte).
+inline int LeadingDigits(std::uint64_t x) {
+  // A byte is a digit when it is below 10: adding 0x76 to its low seven bits reaches
+  // the top bit from 10 on, and a byte with its top bit set is no digit either.
+  const std::uint64_t low7 = x & 0x7F7F7F7F7F7F7F7FULL;
+  const std::uint64_t notDigit = (x | (low7 + 0x7676767676767676ULL)) & 0x8080808080808080ULL;
+  return notDigit ? std::countr_zero(notDigit) >> 3 : 8;
+}
+
+// The value of the first n (1 to 8) digits of x, as LeadingDigits takes it, in three
+// multiplications: pairs, then fours, then the eight.
+inline std::uint64_t DigitsValue(std::uint64_t x, int n) {
+  std::uint64_t v = x << (64 - 8 * n);  // the digits move up; zeros lead
+  v = (v * 10) + (v >> 8);
+  v = (((v & 0x000000FF000000FFULL) * (100 + (1000000ULL << 32))) +
+       (((v >> 16) & 0x000000FF000000FFULL) * (1 + (10000ULL << 32)))) >>
+      32;
+  return v;
+}
 
 // The inline path of the two readers below. With endsInSpace, [p, end) is known to end
 // in white space, which stops every loop before end, so end is not looked at.
@@ -27,6 +55,8 @@ inline const char* ParseNumber(const char* p, const char* end, float& value) {
   static constexpr double kNegPow10[] = {1e-0,  1e-1,  1e-2,  1e-3,  1e-4,  1e-5,  1e-6,
                                          1e-7,  1e-8,  1e-9,  1e-10, 1e-11, 1e-12, 1e-13,
                                          1e-14, 1e-15, 1e-16, 1e-17, 1e-18};
+  static constexpr std::uint64_t kPow10[] = {1,      10,      100,      1000,     10000,
+                                             100000, 1000000, 10000000, 100000000};
   const auto more = [end](const char* d) { return endsInSpace || d != end; };
   const char* d = p;
   const bool negative = more(d) && *d == '-';
@@ -38,12 +68,26 @@ inline const char* ParseNumber(const char* p, const char* end, float& value) {
   int fraction = 0;
   if (more(d) && *d == '.') {
     const char* fractionStart = ++d;
-    while (more(d) && static_cast<unsigned>(*d - '0') < 10) mantissa = mantissa * 10 + (*d++ - '0');
-    fraction = static_cast<int>(d - fractionStart);
+    // Fractions are most often several digits long ("%f" writes six): up to eight at
+    // once where that many characters are left.
+    int n = 0;
+    if (end - d >= 8) {
+      const std::uint64_t x = Load8(d) ^ 0x3030303030303030ULL;
+      n = LeadingDigits(x);
+      if (n > 0) mantissa = mantissa * kPow10[n] + DigitsValue(x, n);
+      d += n;
+    }
+    fraction = n;
+    if (n == 0 || n == 8) {  // not taken at once, or more may follow
+      while (more(d) && static_cast<unsigned>(*d - '0') < 10)
+        mantissa = mantissa * 10 + (*d++ - '0');
+      fraction = static_cast<int>(d - fractionStart);
+    }
     digits += fraction;
   }
-  if (digits == 0 || digits > 18 || mantissa > (std::uint64_t{1} << 53) ||
-      (more(d) && (*d == 'e' || *d == 'E')))
+  if ((static_cast<unsigned>(digits - 1) >= 15 &&
+       (digits == 0 || digits > 18 || mantissa > (std::uint64_t{1} << 53))) ||
+      (more(d) && (*d | 0x20) == 'e'))
     return ParseNumberSlow(p, end, value);
   const double near = static_cast<double>(mantissa) * kNegPow10[fraction];
   // The 29 bits below a float's mantissa; 0x10000000 is halfway.

@@ -4,7 +4,7 @@ RowBatch::RowBatch(PlotManager& plot, std::int32_t columnBase, bool ignoreFirstC
     : plot_(plot),
       base_(columnBase),
       ignoreFirstColumn_(ignoreFirstColumn),
-      values_(std::make_unique_for_overwrite<float[]>(kCapacity)) {}
+      values_(std::make_unique_for_overwrite<float[]>(kCapacity + kRowRoom)) {}
 
 bool RowBatch::AddRows(std::int32_t firstRow, std::int32_t rows, const float* values,
                        std::int32_t width) {

@@ -7,6 +7,7 @@
 
 #include <algorithm>
 #include <cstdint>
+#include <cstring>
 #include <memory>
 
 #include "store/plot_manager.h"
@@ -19,12 +20,18 @@ class RowBatch {
 
   // Each of these answers false when the store refused a value; the caller
   // reports it and stops.
-  inline bool Add(std::int32_t row, const float* values, std::int32_t width);
+  //
+  // A reader builds the row it is reading in place, up to kRowRoom values from
+  // NextRow(), and hands it over with EndRow. (Values copied in from elsewhere would
+  // be read back as a vector right after they were written one by one, which stalls.)
+  float* NextRow() { return values_.get() + used_; }
+  inline bool EndRow(std::int32_t row, std::int32_t width);
   // Whole rows at once, after the ones gathered.
   bool AddRows(std::int32_t firstRow, std::int32_t rows, const float* values, std::int32_t width);
   bool Flush();
 
   static constexpr std::int32_t kCapacity = 16 * 1024;  // values
+  static constexpr std::int32_t kRowRoom = 128;
 
  private:
   bool AddOneByOne(std::int32_t firstRow, std::int32_t rows, const float* values,
@@ -40,19 +47,17 @@ class RowBatch {
   std::int32_t width_ = 0;
 };
 
-inline bool RowBatch::Add(std::int32_t row, const float* values, std::int32_t width) {
-  const bool fits =
-      rows_ == 0 || (width == width_ && row == firstRow_ + rows_ && used_ + width <= kCapacity);
-  if (!fits) {
+inline bool RowBatch::EndRow(std::int32_t row, std::int32_t width) {
+  if (rows_ > 0 && !(width == width_ && row == firstRow_ + rows_ && used_ + width <= kCapacity)) {
+    // The row starts a new run: the gathered rows go first, then it moves to the front.
+    const float* const built = NextRow();
     if (!Flush()) return false;
-    if (width > kCapacity) return AddRows(row, 1, values, width);
+    std::memmove(values_.get(), built, sizeof(float) * static_cast<std::size_t>(width));
   }
   if (rows_ == 0) {
     firstRow_ = row;
     width_ = width;
   }
-  float* to = values_.get() + used_;
-  for (std::int32_t k = 0; k < width; ++k) to[k] = values[k];  // a few values: no memmove call
   used_ += width;
   ++rows_;
   return true;

@@ -65,17 +65,19 @@ Fill Refill(ChunkBuffer& b, std::FILE* file, bool keepTail) {
 
 enum class Scan { Token, SkipToken, SkipLine };
 
-// The values of the line being read; a value beyond the last slot is kept too, so
-// that the store refuses it and the read ends there.
+// The values of the line being read, built in the batch; a value beyond the last
+// slot is kept too, so that the store refuses it and the read ends there.
 struct LineValues {
-  explicit LineValues(std::int32_t base) : capacity(std::max(kColumnSlots - base + 1, 1)) {}
+  LineValues(RowBatch& batch, std::int32_t base)
+      : values(batch.NextRow()), capacity(std::max(kColumnSlots - base + 1, 1)) {}
   void Push(float v) {
     if (count < capacity) values[count++] = v;
   }
-  float values[kColumnSlots + 1];
+  float* values;
   std::int32_t count = 0;
   const std::int32_t capacity;
 };
+static_assert(kColumnSlots + 1 <= RowBatch::kRowRoom);
 
 std::int32_t OutOfBufferSpace() {
   ShowMessage("Reading Data", "Out of Buffer Space");
@@ -89,7 +91,7 @@ std::int32_t ReadTextFile() {
   std::FILE* const file = App.DataFile;
   const std::int32_t base = plot.ColumnCount.load(std::memory_order_acquire);
   RowBatch batch(plot, base);
-  LineValues line(base);
+  LineValues line(batch, base);
   std::int32_t row = 0;
   Scan scan = Scan::Token;
   std::uint64_t lineStart = 0;
@@ -138,8 +140,9 @@ std::int32_t ReadTextFile() {
       // A line that ends after an abort was asked for is not used.
       if (FileOpStopRequested()) return stop(0);
       if (line.count > 0) {
-        if (!batch.Add(row, line.values, line.count)) return OutOfBufferSpace();
+        if (!batch.EndRow(row, line.count)) return OutOfBufferSpace();
         ++row;
+        line.values = batch.NextRow();
         line.count = 0;
       }
       scan = Scan::Token;

@@ -43,6 +43,9 @@ TEST(ParseNumber, TakesTheLongestNumberFormingPrefix) {
       {"1E-2", 0.01f, 4},
       {"0x1p3", 0, 1},
       {"00012.50", 12.5f, 8},
+      {"1.5x2345678", 1.5f, 3},
+      {"0.123456789012", 0.12345679f, 14},
+      {"-7.25e1xxxxxxxx", -72.5f, 7},
       {"0.1", 0.1f, 3},
       {"16777217", 16777216.0f, 8},
       {"16777219", 16777220.0f, 8},  // a tie rounds to even
@@ -108,13 +111,16 @@ TEST(ParseNumber, ReadsPlainDecimalsAsStrtof) {
       text += digits;
     }
     const std::size_t length = text.size();
-    text += '\n';
     const std::uint32_t expected = std::bit_cast<std::uint32_t>(std::strtof(text.c_str(), nullptr));
-    for (const auto parse : {&ParseNumber, &ParseNumberBeforeSpace}) {
-      float parsed = -99.0f;
-      ASSERT_EQ(parse(text.data(), text.data() + text.size(), parsed), text.data() + length)
-          << text;
-      ASSERT_EQ(std::bit_cast<std::uint32_t>(parsed), expected) << text;
+    // Alone, and followed by more digits after the white space, which must not be taken.
+    for (const char* after : {"\n", "\n1234567\n"}) {
+      const std::string line = text + after;
+      for (const auto parse : {&ParseNumber, &ParseNumberBeforeSpace}) {
+        float parsed = -99.0f;
+        ASSERT_EQ(parse(line.data(), line.data() + line.size(), parsed), line.data() + length)
+            << line;
+        ASSERT_EQ(std::bit_cast<std::uint32_t>(parsed), expected) << line;
+      }
     }
   }
 }

@@ -32,6 +32,17 @@ std::vector<TextCase> TextCases() {
   const std::string exponents = Repeat("-1.23456789e+02 ", 12);  // 192 characters
   Columns twelve(12, std::vector<float>{-123.456789f});
   twelve[0].push_back(7);
+  std::string manyRows;  // more values than the reader gathers before it stores them
+  Columns many(3);
+  for (int i = 0; i < 9000; ++i) {
+    manyRows += std::to_string(i) + " " + std::to_string(-i) + "\n";
+    many[0].push_back(static_cast<float>(i));
+    many[1].push_back(static_cast<float>(-i));
+  }
+  manyRows += "1 2 3\n";
+  many[0].push_back(1);
+  many[1].push_back(2);
+  many[2].push_back(3);
   return {
       {"heading", "X Y\n1 2\n3 4\n", {{1, 3}, {2, 4}}, 2, 2},
       {"commas stay in the token", "1,2,3\n", {{1}}, 1, 1},
@@ -73,6 +84,7 @@ std::vector<TextCase> TextCases() {
        2,
        2},
       {"a row longer than 131 characters stays one row", exponents + "\n7\n", twelve, 12, 2},
+      {"rows past one batch, then a wider row", manyRows, many, 2, 9001},
       {"empty file", "", {}, 0, 0},
       {"no data lines", "# nothing\n\n  \n", {}, 0, 0},
       {"NUL bytes are not white space", std::string("\0\0 1\n2\n", 7), {{2}}, 1, 1},
