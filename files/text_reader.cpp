@@ -164,18 +164,28 @@ std::int32_t ReadTextFile() {
         while (!IsTextSpace(static_cast<unsigned char>(*p))) ++p;  // limit - 1 is white space
         scan = Scan::Token;
         break;
-      case Scan::Token: {
-        float value = 0.0f;
-        const char* q = ParseNumberBeforeSpace(p, limit, value);  // limit - 1 is white space
-        if (!q) {  // not a data line, or the end of this line's values
-          scan = Scan::SkipLine;
-          break;
+      case Scan::Token:
+        // The values of a line one after the other, until its end, a token that is no
+        // number, or the end of what was read.
+        for (;;) {
+          float value = 0.0f;
+          const char* q = ParseNumberBeforeSpace(p, limit, value);  // limit - 1 is white space
+          if (!q) {  // not a data line, or the end of this line's values
+            scan = Scan::SkipLine;
+            break;
+          }
+          line.Push(value);
+          p = q;
+          unsigned char next = static_cast<unsigned char>(*p);
+          if (!IsTextSpace(next)) {
+            scan = Scan::SkipToken;
+            break;
+          }
+          while (next != '\n' && ++p != limit && IsTextSpace(next = static_cast<unsigned char>(*p))) {
+          }
+          if (next == '\n' || p == limit) break;
         }
-        line.Push(value);
-        p = q;
-        if (!IsTextSpace(static_cast<unsigned char>(*p))) scan = Scan::SkipToken;
         break;
-      }
     }
   }
 }

@@ -74,16 +74,28 @@ void ReleaseBlock(ColumnStore& store, ColumnBlock* block) {
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
 // Copies k strided values, widens lo and hi by the finite ones and counts the others,
-// without branches, so that data with many new extremes keeps the pace.
+// without branches, so that data with many new extremes keeps the pace. Four
+// lanes of bounds, so that each min and max need not wait for the one before.
 void RunBounds(float* out, const float* src, std::ptrdiff_t stride, int k, float& lo, float& hi,
                std::int32_t& nonFinite) {
-  for (int i = 0; i < k; ++i) {
+  constexpr int kLanes = 4;
+  float lanesLo[kLanes] = {lo, lo, lo, lo};
+  float lanesHi[kLanes] = {hi, hi, hi, hi};
+  const auto take = [&](int i, int lane) {
     const float v = src[i * stride];
     out[i] = v;
     const bool finite = IsFiniteValue(v);
-    lo = std::min(lo, finite ? v : kInf);
-    hi = std::max(hi, finite ? v : -kInf);
+    lanesLo[lane] = std::min(lanesLo[lane], finite ? v : kInf);
+    lanesHi[lane] = std::max(lanesHi[lane], finite ? v : -kInf);
     nonFinite += !finite;
+  };
+  int i = 0;
+  for (; i + kLanes <= k; i += kLanes)
+    for (int lane = 0; lane < kLanes; ++lane) take(i + lane, lane);
+  for (; i < k; ++i) take(i, 0);
+  for (int lane = 0; lane < kLanes; ++lane) {
+    lo = std::min(lo, lanesLo[lane]);
+    hi = std::max(hi, lanesHi[lane]);
   }
 }
 
