@@ -44,6 +44,15 @@ inline std::uint64_t DigitsValue(std::uint64_t x, int n) {
 
 // The inline path of the two readers below. With endsInSpace, [p, end) is known to end
 // in white space, which stops every loop before end, so end is not looked at.
+// The general conversion through a value of its own, so that the caller's value
+// need not live in memory on the fast path.
+inline const char* ParseNumberSlowTo(const char* p, const char* end, float& value) {
+  float slow = 0.0f;
+  const char* next = ParseNumberSlow(p, end, slow);
+  if (next) value = slow;
+  return next;
+}
+
 template <bool endsInSpace>
 inline const char* ParseNumber(const char* p, const char* end, float& value) {
   // Up to 18 digits with an optional point and no exponent. The digits are an exact
@@ -52,9 +61,12 @@ inline const char* ParseNumber(const char* p, const char* end, float& value) {
   // quotient. Rounding that to float is correct unless the true quotient may lie on the
   // other side of a point halfway between two floats, which goes to the general
   // conversion, as does the rest.
-  static constexpr double kNegPow10[] = {1e-0,  1e-1,  1e-2,  1e-3,  1e-4,  1e-5,  1e-6,
-                                         1e-7,  1e-8,  1e-9,  1e-10, 1e-11, 1e-12, 1e-13,
-                                         1e-14, 1e-15, 1e-16, 1e-17, 1e-18};
+  // The scale of each count of decimals, with the sign, so that the product has it.
+  static constexpr double kScale[2][19] = {
+      {1e-0, 1e-1, 1e-2, 1e-3, 1e-4, 1e-5, 1e-6, 1e-7, 1e-8, 1e-9, 1e-10, 1e-11, 1e-12, 1e-13,
+       1e-14, 1e-15, 1e-16, 1e-17, 1e-18},
+      {-1e-0, -1e-1, -1e-2, -1e-3, -1e-4, -1e-5, -1e-6, -1e-7, -1e-8, -1e-9, -1e-10, -1e-11,
+       -1e-12, -1e-13, -1e-14, -1e-15, -1e-16, -1e-17, -1e-18}};
   static constexpr std::uint64_t kPow10[] = {1,      10,      100,      1000,     10000,
                                              100000, 1000000, 10000000, 100000000};
   const auto more = [end](const char* d) { return endsInSpace || d != end; };
@@ -69,9 +81,9 @@ inline const char* ParseNumber(const char* p, const char* end, float& value) {
   if (more(d) && *d == '.') {
     const char* fractionStart = ++d;
     // Fractions are most often several digits long ("%f" writes six): up to eight at
-    // once where that many characters are left.
+    // once where that many characters may be read.
     int n = 0;
-    if (end - d >= 8) {
+    if (endsInSpace || end - d >= 8) {
       const std::uint64_t x = Load8(d) ^ 0x3030303030303030ULL;
       n = LeadingDigits(x);
       if (n > 0) mantissa = mantissa * kPow10[n] + DigitsValue(x, n);
@@ -88,13 +100,14 @@ inline const char* ParseNumber(const char* p, const char* end, float& value) {
   if ((static_cast<unsigned>(digits - 1) >= 15 &&
        (digits == 0 || digits > 18 || mantissa > (std::uint64_t{1} << 53))) ||
       (more(d) && (*d | 0x20) == 'e'))
-    return ParseNumberSlow(p, end, value);
-  const double near = static_cast<double>(mantissa) * kNegPow10[fraction];
+    return ParseNumberSlowTo(p, end, value);
+  // Below 2^53 by now, so the signed conversion is exact (and the cheaper one).
+  const double near =
+      static_cast<double>(static_cast<std::int64_t>(mantissa)) * kScale[negative][fraction];
   // The 29 bits below a float's mantissa; 0x10000000 is halfway.
   const std::uint64_t below = std::bit_cast<std::uint64_t>(near) & 0x1FFFFFFF;
-  if (below - (0x10000000 - 16) <= 32) return ParseNumberSlow(p, end, value);
-  const float f = static_cast<float>(near);
-  value = negative ? -f : f;
+  if (below - (0x10000000 - 16) <= 32) return ParseNumberSlowTo(p, end, value);
+  value = static_cast<float>(near);
   return d;
 }
 
@@ -110,7 +123,11 @@ inline const char* ParseNumber(const char* p, const char* end, float& value) {
   return number_text_detail::ParseNumber<false>(p, end, value);
 }
 
-// The same, faster, for text whose last character, end[-1], is white space.
+// Bytes after end that ParseNumberBeforeSpace may read (and never takes).
+inline constexpr int kNumberReadAhead = 8;
+
+// The same, faster, for text whose last character, end[-1], is white space, in memory
+// that goes on for kNumberReadAhead bytes after end.
 inline const char* ParseNumberBeforeSpace(const char* p, const char* end, float& value) {
   return number_text_detail::ParseNumber<true>(p, end, value);
 }

@@ -22,7 +22,8 @@ constexpr char kCtrlZ = 0x1A;
 // never cut: the buffer is parsed up to the last white space of what was read
 // (`limit`), so every token before it is whole, and the cut token at the end is
 // moved to the front for the next chunk. At the end of the data a line feed is
-// appended, so that every token, the last one included, ends in white space.
+// appended, so that every token, the last one included, ends in white space. The
+// buffer always has room after what it holds for the number parser to read ahead.
 struct ChunkBuffer {
   std::vector<char> bytes = std::vector<char>(2 * kChunk);
   std::size_t limit = 0;     // [0, limit) holds whole tokens only
@@ -40,7 +41,7 @@ Fill Refill(ChunkBuffer& b, std::FILE* file, bool keepTail) {
   const std::size_t tail = keepTail ? b.end - b.limit : 0;
   b.offset += b.end - tail;
   std::memmove(b.bytes.data(), b.bytes.data() + (b.end - tail), tail);
-  if (tail + kChunk + 1 > b.bytes.size()) {
+  if (tail + kChunk + 1 + kNumberReadAhead > b.bytes.size()) {
     if (tail > kMaxToken) return Fill::TooLong;
     b.bytes.resize(2 * b.bytes.size());
   }

@@ -68,15 +68,17 @@ TEST(ParseNumber, TakesTheLongestNumberFormingPrefix) {
   for (const auto parse : {&ParseNumber, &ParseNumberBeforeSpace})
     for (const Case& c : cases) {
       SCOPED_TRACE(c.token);
+      // Digits after the end, where the parser may read ahead, must not be taken.
       const std::string token = std::string(c.token) + " ";
+      const std::string buffer = token + std::string(kNumberReadAhead, '7');
       float value = -99.0f;
-      const char* end = parse(token.data(), token.data() + token.size(), value);
+      const char* end = parse(buffer.data(), buffer.data() + token.size(), value);
       if (c.used < 0) {
         EXPECT_EQ(end, nullptr);
         continue;
       }
       ASSERT_NE(end, nullptr);
-      EXPECT_EQ(end - token.data(), c.used);
+      EXPECT_EQ(end - buffer.data(), c.used);
       EXPECT_EQ(value, c.value);
     }
   float nan = 0.0f;
@@ -115,9 +117,10 @@ TEST(ParseNumber, ReadsPlainDecimalsAsStrtof) {
     // Alone, and followed by more digits after the white space, which must not be taken.
     for (const char* after : {"\n", "\n1234567\n"}) {
       const std::string line = text + after;
+      const std::string buffer = line + std::string(kNumberReadAhead, '7');
       for (const auto parse : {&ParseNumber, &ParseNumberBeforeSpace}) {
         float parsed = -99.0f;
-        ASSERT_EQ(parse(line.data(), line.data() + line.size(), parsed), line.data() + length)
+        ASSERT_EQ(parse(buffer.data(), buffer.data() + line.size(), parsed), buffer.data() + length)
             << line;
         ASSERT_EQ(std::bit_cast<std::uint32_t>(parsed), expected) << line;
       }
