@@ -65,8 +65,8 @@ inline const char* ParseNumber(const char* p, const char* end, float& value) {
   static constexpr double kScale[2][19] = {
       {1e-0, 1e-1, 1e-2, 1e-3, 1e-4, 1e-5, 1e-6, 1e-7, 1e-8, 1e-9, 1e-10, 1e-11, 1e-12, 1e-13,
        1e-14, 1e-15, 1e-16, 1e-17, 1e-18},
-      {-1e-0, -1e-1, -1e-2, -1e-3, -1e-4, -1e-5, -1e-6, -1e-7, -1e-8, -1e-9, -1e-10, -1e-11,
-       -1e-12, -1e-13, -1e-14, -1e-15, -1e-16, -1e-17, -1e-18}};
+      {-1e-0, -1e-1, -1e-2, -1e-3, -1e-4, -1e-5, -1e-6, -1e-7, -1e-8, -1e-9, -1e-10, -1e-11, -1e-12,
+       -1e-13, -1e-14, -1e-15, -1e-16, -1e-17, -1e-18}};
   static constexpr std::uint64_t kPow10[] = {1,      10,      100,      1000,     10000,
                                              100000, 1000000, 10000000, 100000000};
   const auto more = [end](const char* d) { return endsInSpace || d != end; };

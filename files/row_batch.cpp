@@ -4,29 +4,32 @@ RowBatch::RowBatch(PlotManager& plot, std::int32_t columnBase, bool ignoreFirstC
     : plot_(plot),
       base_(columnBase),
       ignoreFirstColumn_(ignoreFirstColumn),
-      values_(std::make_unique_for_overwrite<float[]>(kCapacity + kRowRoom)) {}
+      values_(std::make_unique_for_overwrite<float[]>(std::size_t{kRows} * kRowRoom)) {}
 
 bool RowBatch::AddRows(std::int32_t firstRow, std::int32_t rows, const float* values,
                        std::int32_t width) {
   if (!Flush()) return false;
-  return plot_.TryAddRows(firstRow, rows, base_, width, values) ||
-         AddOneByOne(firstRow, rows, values, width);
+  const PlotManager::ValueLayout rowAfterRow{width, 1};
+  return plot_.TryAddRows(firstRow, rows, base_, width, values, rowAfterRow) ||
+         AddOneByOne(firstRow, rows, values, width, rowAfterRow);
 }
 
 bool RowBatch::Flush() {
   if (rows_ == 0) return true;
-  const bool added = plot_.TryAddRows(firstRow_, rows_, base_, width_, values_.get()) ||
-                     AddOneByOne(firstRow_, rows_, values_.get(), width_);
-  used_ = 0;
+  const PlotManager::ValueLayout columnByColumn{1, kColumnStep};
+  const bool added =
+      plot_.TryAddRows(firstRow_, rows_, base_, width_, values_.get(), columnByColumn) ||
+      AddOneByOne(firstRow_, rows_, values_.get(), width_, columnByColumn);
   rows_ = 0;
   return added;
 }
 
 bool RowBatch::AddOneByOne(std::int32_t firstRow, std::int32_t rows, const float* values,
-                           std::int32_t width) {
+                           std::int32_t width, PlotManager::ValueLayout layout) {
   for (std::int32_t r = 0; r < rows; ++r) {
-    for (std::int32_t k = 0; k < width; ++k, ++values) {
-      const bool stored = plot_.AddValue(firstRow + r, base_ + k, *values);
+    for (std::int32_t k = 0; k < width; ++k) {
+      const float value = values[r * layout.rowStep + k * layout.columnStep];
+      const bool stored = plot_.AddValue(firstRow + r, base_ + k, value);
       if (!stored && !(ignoreFirstColumn_ && k == 0)) return false;
     }
   }

@@ -5,9 +5,8 @@
 // row order instead, so that the read stops at exactly that value.
 #pragma once
 
-#include <algorithm>
+#include <cstddef>
 #include <cstdint>
-#include <cstring>
 #include <memory>
 
 #include "store/plot_manager.h"
@@ -21,44 +20,44 @@ class RowBatch {
   // Each of these answers false when the store refused a value; the caller
   // reports it and stops.
   //
-  // A reader builds the row it is reading in place, up to kRowRoom values from
-  // NextRow(), and hands it over with EndRow. (Values copied in from elsewhere would
-  // be read back as a vector right after they were written one by one, which stalls.)
-  float* NextRow() { return values_.get() + used_; }
+  // A reader builds the row it is reading in place: its value k, of up to kRowRoom,
+  // goes to NextRow()[k * kColumnStep]; EndRow hands the row over. The batch keeps
+  // each column's values together, so that they go into the store as one run.
+  float* NextRow() { return values_.get() + rows_; }
   inline bool EndRow(std::int32_t row, std::int32_t width);
-  // Whole rows at once, after the ones gathered.
+  // Whole rows at once (one after the other in values), after the ones gathered.
   bool AddRows(std::int32_t firstRow, std::int32_t rows, const float* values, std::int32_t width);
   bool Flush();
 
-  static constexpr std::int32_t kCapacity = 16 * 1024;  // values
+  static constexpr std::int32_t kRows = 1024;  // gathered before they are stored
+  static constexpr std::ptrdiff_t kColumnStep = kRows;
   static constexpr std::int32_t kRowRoom = 128;
 
  private:
   bool AddOneByOne(std::int32_t firstRow, std::int32_t rows, const float* values,
-                   std::int32_t width);
+                   std::int32_t width, PlotManager::ValueLayout layout);
 
   PlotManager& plot_;
   const std::int32_t base_;
   const bool ignoreFirstColumn_;
-  std::unique_ptr<float[]> values_;
-  std::int32_t used_ = 0;
+  std::unique_ptr<float[]> values_;  // kRowRoom columns of kRows values
   std::int32_t firstRow_ = 0;
   std::int32_t rows_ = 0;
   std::int32_t width_ = 0;
 };
 
 inline bool RowBatch::EndRow(std::int32_t row, std::int32_t width) {
-  if (rows_ > 0 && !(width == width_ && row == firstRow_ + rows_ && used_ + width <= kCapacity)) {
+  if (rows_ > 0 && !(width == width_ && row == firstRow_ + rows_)) {
     // The row starts a new run: the gathered rows go first, then it moves to the front.
-    const float* const built = NextRow();
+    const std::int32_t built = rows_;
     if (!Flush()) return false;
-    std::memmove(values_.get(), built, sizeof(float) * static_cast<std::size_t>(width));
+    float* const values = values_.get();
+    for (std::int32_t k = 0; k < width; ++k)
+      values[k * kColumnStep] = values[k * kColumnStep + built];
   }
   if (rows_ == 0) {
     firstRow_ = row;
     width_ = width;
   }
-  used_ += width;
-  ++rows_;
-  return true;
+  return ++rows_ < kRows || Flush();
 }

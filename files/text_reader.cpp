@@ -72,7 +72,7 @@ struct LineValues {
   LineValues(RowBatch& batch, std::int32_t base)
       : values(batch.NextRow()), capacity(std::max(kColumnSlots - base + 1, 1)) {}
   void Push(float v) {
-    if (count < capacity) values[count++] = v;
+    if (count < capacity) values[count++ * RowBatch::kColumnStep] = v;
   }
   float* values;
   std::int32_t count = 0;
@@ -182,7 +182,8 @@ std::int32_t ReadTextFile() {
             scan = Scan::SkipToken;
             break;
           }
-          while (next != '\n' && ++p != limit && IsTextSpace(next = static_cast<unsigned char>(*p))) {
+          while (next != '\n' && ++p != limit &&
+                 IsTextSpace(next = static_cast<unsigned char>(*p))) {
           }
           if (next == '\n' || p == limit) break;
         }

@@ -3,6 +3,10 @@
 #include <sys/mman.h>
 #include <unistd.h>
 
+#if defined(__SSE2__)
+#include <emmintrin.h>
+#endif
+
 #include <algorithm>
 #include <cstring>
 #include <new>
@@ -81,15 +85,41 @@ void RunBounds(float* out, const float* src, std::ptrdiff_t stride, int k, float
   constexpr int kLanes = 4;
   float lanesLo[kLanes] = {lo, lo, lo, lo};
   float lanesHi[kLanes] = {hi, hi, hi, hi};
-  const auto take = [&](int i, int lane) {
-    const float v = src[i * stride];
-    out[i] = v;
+  int i = 0;
+#if defined(__SSE2__)
+  if (stride == 1) {
+    // The same in vector registers, lane for lane: min_ps(v, lo) is v < lo ? v : lo,
+    // as std::min(lo, v) is, and max_ps likewise.
+    const __m128i exponent = _mm_set1_epi32(0x7F800000);
+    const __m128 inf = _mm_set1_ps(kInf), minusInf = _mm_set1_ps(-kInf);
+    __m128 low = _mm_loadu_ps(lanesLo), high = _mm_loadu_ps(lanesHi);
+    __m128i others = _mm_setzero_si128();
+    for (; i + kLanes <= k; i += kLanes) {
+      const __m128 v = _mm_loadu_ps(src + i);
+      _mm_storeu_ps(out + i, v);
+      const __m128i notFinite =
+          _mm_cmpeq_epi32(_mm_and_si128(_mm_castps_si128(v), exponent), exponent);
+      const __m128 mask = _mm_castsi128_ps(notFinite);
+      const __m128 finite = _mm_andnot_ps(mask, v);
+      low = _mm_min_ps(_mm_or_ps(finite, _mm_and_ps(mask, inf)), low);
+      high = _mm_max_ps(_mm_or_ps(finite, _mm_and_ps(mask, minusInf)), high);
+      others = _mm_sub_epi32(others, notFinite);  // a lane's mask is -1
+    }
+    _mm_storeu_ps(lanesLo, low);
+    _mm_storeu_ps(lanesHi, high);
+    std::int32_t counts[kLanes];
+    _mm_storeu_si128(reinterpret_cast<__m128i*>(counts), others);
+    for (const std::int32_t count : counts) nonFinite += count;
+  }
+#endif
+  const auto take = [&](int at, int lane) {
+    const float v = src[at * stride];
+    out[at] = v;
     const bool finite = IsFiniteValue(v);
     lanesLo[lane] = std::min(lanesLo[lane], finite ? v : kInf);
     lanesHi[lane] = std::max(lanesHi[lane], finite ? v : -kInf);
     nonFinite += !finite;
   };
-  int i = 0;
   for (; i + kLanes <= k; i += kLanes)
     for (int lane = 0; lane < kLanes; ++lane) take(i + lane, lane);
   for (; i < k; ++i) take(i, 0);

@@ -11,7 +11,7 @@ PlotManager::PlotManager() {
 }
 
 bool PlotManager::TryAddRows(std::int32_t firstRow, std::int32_t rows, std::int32_t column0,
-                             std::int32_t width, const float* values) {
+                             std::int32_t width, const float* values, ValueLayout layout) {
   if (rows <= 0 || width <= 0) return true;
   if (column0 < 0 || column0 + width > kColumnSlots) return false;
   std::size_t blocks = 0;
@@ -26,7 +26,7 @@ bool PlotManager::TryAddRows(std::int32_t firstRow, std::int32_t rows, std::int3
     const int column = column0 + k;
     float low = addedLow[column].load(std::memory_order_relaxed);
     float high = addedHigh[column].load(std::memory_order_relaxed);
-    AppendRun(store, column, values + k, width, rows, low, high);
+    AppendRun(store, column, values + k * layout.columnStep, layout.rowStep, rows, low, high);
     addedLow[column].store(low, std::memory_order_relaxed);
     addedHigh[column].store(high, std::memory_order_relaxed);
   }

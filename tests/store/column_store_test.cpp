@@ -181,32 +181,42 @@ TEST(ColumnStore, TheBudgetRefusesBlocksAsIfMemoryRanOut) {
 }
 
 TEST(ColumnStore, AppendRunMatchesValueByValueAppends) {
-  ColumnStore byValue, byRun;
-  const std::vector<float> src = {1.0f, 2.0f, kNaN, 4.0f, -5.0f, 6.0f};
-  for (int start : {0, 999, 1000}) {
-    for (int i = 0; i < start; ++i) {
-      AppendValue(byValue, 0, 0.5f);
-      AppendValue(byRun, 0, 0.5f);
+  const std::vector<float> src = {1.0f, 2.0f, kNaN, 4.0f, -5.0f, 6.0f, kInf, -kInf};
+  struct Case {
+    int stride;
+    float low, high;  // of the values taken: contiguous, or every other one
+  };
+  for (const Case c : {Case{1, -5.0f, 6.0f}, Case{2, -5.0f, 1.0f}}) {
+    for (int start : {0, 999, 1000}) {
+      SCOPED_TRACE(testing::Message() << "stride " << c.stride << ", start " << start);
+      ColumnStore byValue, byRun;
+      for (int i = 0; i < start; ++i) {
+        AppendValue(byValue, 0, 0.5f);
+        AppendValue(byRun, 0, 0.5f);
+      }
+      std::vector<float> many;
+      for (int i = 0; i < 700; ++i) many.insert(many.end(), src.begin(), src.end());
+      const int n = static_cast<int>(many.size()) / c.stride;
+      for (int i = 0; i < n; ++i)
+        AppendValue(byValue, 0, many[static_cast<std::size_t>(i * c.stride)]);
+      float low = kInf, high = -kInf;
+      ASSERT_TRUE(AppendRun(byRun, 0, many.data(), c.stride, n, low, high));
+      EXPECT_EQ(low, c.low);
+      EXPECT_EQ(high, c.high);
+      ASSERT_EQ(BlockCounts(byRun, 0), BlockCounts(byValue, 0));
+      for (BlockSpan r, v; NextBlockSpan(byRun, 0, r) && NextBlockSpan(byValue, 0, v);) {
+        ASSERT_EQ(r.nonFinite, v.nonFinite);
+        ASSERT_EQ(r.minValue, v.minValue);
+        ASSERT_EQ(r.maxValue, v.maxValue);
+      }
+      ResetBlockCursor(byRun, 0);
+      ResetBlockCursor(byValue, 0);
+      std::vector<float> a(8000), b(8000);
+      const int copied = CopyOut(a.data(), byValue.slots[0]);
+      ASSERT_EQ(CopyOut(b.data(), byRun.slots[0]), copied);
+      for (int i = 0; i < copied; ++i)
+        ASSERT_TRUE(a[i] == b[i] || (std::isnan(a[i]) && std::isnan(b[i]))) << i;
     }
-    std::vector<float> many;
-    for (int i = 0; i < 700; ++i) many.insert(many.end(), src.begin(), src.end());
-    for (std::size_t i = 0; i < many.size(); i += 2) AppendValue(byValue, 0, many[i]);
-    float low = kInf, high = -kInf;
-    ASSERT_TRUE(AppendRun(byRun, 0, many.data(), 2, static_cast<int>(many.size() / 2), low, high));
-    EXPECT_EQ(low, -5.0f);
-    EXPECT_EQ(high, 1.0f);  // every other value: 1, NaN, -5
-    ASSERT_EQ(BlockCounts(byRun, 0), BlockCounts(byValue, 0));
-    for (BlockSpan r, v; NextBlockSpan(byRun, 0, r) && NextBlockSpan(byValue, 0, v);)
-      ASSERT_EQ(r.nonFinite, v.nonFinite);
-    ResetBlockCursor(byRun, 0);
-    ResetBlockCursor(byValue, 0);
-    std::vector<float> a(8000), b(8000);
-    const int n = CopyOut(a.data(), byValue.slots[0]);
-    ASSERT_EQ(CopyOut(b.data(), byRun.slots[0]), n);
-    for (int i = 0; i < n; ++i)
-      ASSERT_TRUE(a[i] == b[i] || (std::isnan(a[i]) && std::isnan(b[i]))) << i;
-    FreeAll(byValue);
-    FreeAll(byRun);
   }
 }
 

@@ -192,12 +192,24 @@ TEST_F(PlotManagerTest, AddingRowsInRunsEqualsAddingValueByValue) {
   struct Step {
     int firstRow, rows, column0, width;
   };
+  bool byColumns = false;  // the steps take the two layouts in turn
   for (const Step& s : {Step{0, 1, 0, 3}, Step{1, 1500, 0, 3}, Step{1501, 999, 0, 3},
                         Step{0, 2600, 3, 2}, Step{2600, 1, 3, 2}}) {
     std::vector<float> rows(static_cast<std::size_t>(s.rows * s.width));
     for (float& v : rows) v = value(random);
     rows[rows.size() / 2] = kNaN;
-    ASSERT_TRUE(plot->TryAddRows(s.firstRow, s.rows, s.column0, s.width, rows.data()));
+    if (byColumns) {
+      std::vector<float> columns(rows.size());
+      for (int r = 0; r < s.rows; ++r)
+        for (int k = 0; k < s.width; ++k)
+          columns[static_cast<std::size_t>(k * s.rows + r)] =
+              rows[static_cast<std::size_t>(r * s.width + k)];
+      ASSERT_TRUE(plot->TryAddRows(s.firstRow, s.rows, s.column0, s.width, columns.data(),
+                                   PlotManager::ValueLayout{1, s.rows}));
+    } else {
+      ASSERT_TRUE(plot->TryAddRows(s.firstRow, s.rows, s.column0, s.width, rows.data()));
+    }
+    byColumns = !byColumns;
     for (int r = 0; r < s.rows; ++r)
       for (int k = 0; k < s.width; ++k)
         byValue.AddValue(s.firstRow + r, s.column0 + k,
