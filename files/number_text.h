@@ -42,8 +42,6 @@ inline std::uint64_t DigitsValue(std::uint64_t x, int n) {
   return v;
 }
 
-// The inline path of the two readers below. With endsInSpace, [p, end) is known to end
-// in white space, which stops every loop before end, so end is not looked at.
 // The general conversion through a value of its own, so that the caller's value
 // need not live in memory on the fast path.
 inline const char* ParseNumberSlowTo(const char* p, const char* end, float& value) {
@@ -53,6 +51,9 @@ inline const char* ParseNumberSlowTo(const char* p, const char* end, float& valu
   return next;
 }
 
+// The inline path of the two readers below. With endsInSpace, [p, end) is known to end
+// in white space, which stops every loop before end, so end is not looked at, and
+// the fraction may be read ahead past end.
 template <bool endsInSpace>
 inline const char* ParseNumber(const char* p, const char* end, float& value) {
   // Up to 18 digits with an optional point and no exponent. The digits are an exact
@@ -97,6 +98,8 @@ inline const char* ParseNumber(const char* p, const char* end, float& value) {
     }
     digits += fraction;
   }
+  // From 1 to 15 digits the mantissa is below 2^53 already; only other counts are
+  // looked at further.
   if ((static_cast<unsigned>(digits - 1) >= 15 &&
        (digits == 0 || digits > 18 || mantissa > (std::uint64_t{1} << 53))) ||
       (more(d) && (*d | 0x20) == 'e'))

@@ -182,6 +182,8 @@ std::int32_t ReadTextFile() {
             scan = Scan::SkipToken;
             break;
           }
+          // On over the blanks to the next value; a line end or the end of what was
+          // read goes back to the main loop.
           while (next != '\n' && ++p != limit &&
                  IsTextSpace(next = static_cast<unsigned char>(*p))) {
           }
