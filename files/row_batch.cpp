@@ -8,20 +8,21 @@ RowBatch::RowBatch(PlotManager& plot, std::int32_t columnBase, bool ignoreFirstC
 
 bool RowBatch::AddRows(std::int32_t firstRow, std::int32_t rows, const float* values,
                        std::int32_t width) {
-  if (!Flush()) return false;
-  const PlotManager::ValueLayout rowAfterRow{width, 1};
-  return plot_.TryAddRows(firstRow, rows, base_, width, values, rowAfterRow) ||
-         AddOneByOne(firstRow, rows, values, width, rowAfterRow);
+  return Flush() &&
+         Add(firstRow, rows, values, width, PlotManager::ValueLayout::RowAfterRow(width));
 }
 
 bool RowBatch::Flush() {
   if (rows_ == 0) return true;
-  const PlotManager::ValueLayout columnByColumn{1, kColumnStep};
-  const bool added =
-      plot_.TryAddRows(firstRow_, rows_, base_, width_, values_.get(), columnByColumn) ||
-      AddOneByOne(firstRow_, rows_, values_.get(), width_, columnByColumn);
+  const bool added = Add(firstRow_, rows_, values_.get(), width_, {1, kColumnStep});
   rows_ = 0;
   return added;
+}
+
+bool RowBatch::Add(std::int32_t firstRow, std::int32_t rows, const float* values,
+                   std::int32_t width, PlotManager::ValueLayout layout) {
+  return plot_.TryAddRows(firstRow, rows, base_, width, values, layout) ||
+         AddOneByOne(firstRow, rows, values, width, layout);
 }
 
 bool RowBatch::AddOneByOne(std::int32_t firstRow, std::int32_t rows, const float* values,

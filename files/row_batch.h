@@ -34,6 +34,9 @@ class RowBatch {
   static constexpr std::int32_t kRowRoom = 128;
 
  private:
+  // A run at a time where the store takes it, else value by value.
+  bool Add(std::int32_t firstRow, std::int32_t rows, const float* values, std::int32_t width,
+           PlotManager::ValueLayout layout);
   bool AddOneByOne(std::int32_t firstRow, std::int32_t rows, const float* values,
                    std::int32_t width, PlotManager::ValueLayout layout);
 

@@ -58,19 +58,16 @@ struct PlotManager {
   inline bool AddValue(std::int32_t row, std::int32_t column, float value);
   // Adds `rows` rows of `width` values (the first at row firstRow and slot column0)
   // exactly as AddValue would one by one, but a column run at a time. The value of
-  // row r and column k is values[r * layout.rowStep + k * layout.columnStep]; without
-  // a layout the rows follow one another. All or nothing: false, with nothing added,
-  // when a slot lies beyond the store or the blocks cannot be reserved; the caller
-  // then adds value by value.
+  // row r and column k is values[r * layout.rowStep + k * layout.columnStep]. All or
+  // nothing: false, with nothing added, when a slot lies beyond the store or the
+  // blocks cannot be reserved; the caller then adds value by value.
   struct ValueLayout {
     std::ptrdiff_t rowStep, columnStep;
+    // Whole rows one after the other, as records are.
+    static ValueLayout RowAfterRow(std::int32_t width) { return {width, 1}; }
   };
   bool TryAddRows(std::int32_t firstRow, std::int32_t rows, std::int32_t column0,
                   std::int32_t width, const float* values, ValueLayout layout);
-  bool TryAddRows(std::int32_t firstRow, std::int32_t rows, std::int32_t column0,
-                  std::int32_t width, const float* values) {
-    return TryAddRows(firstRow, rows, column0, width, values, ValueLayout{width, 1});
-  }
   // Walks the data row by row, column 0 to ColumnCount-1; the caller raises column
   // after each call. False at the end, or with "Get Point"/"Buffer Empty" when a
   // column runs out early.

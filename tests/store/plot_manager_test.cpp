@@ -207,7 +207,8 @@ TEST_F(PlotManagerTest, AddingRowsInRunsEqualsAddingValueByValue) {
       ASSERT_TRUE(plot->TryAddRows(s.firstRow, s.rows, s.column0, s.width, columns.data(),
                                    PlotManager::ValueLayout{1, s.rows}));
     } else {
-      ASSERT_TRUE(plot->TryAddRows(s.firstRow, s.rows, s.column0, s.width, rows.data()));
+      ASSERT_TRUE(plot->TryAddRows(s.firstRow, s.rows, s.column0, s.width, rows.data(),
+                                   PlotManager::ValueLayout::RowAfterRow(s.width)));
     }
     byColumns = !byColumns;
     for (int r = 0; r < s.rows; ++r)
@@ -232,9 +233,10 @@ TEST_F(PlotManagerTest, AddingRowsInRunsEqualsAddingValueByValue) {
 
 TEST_F(PlotManagerTest, AddingRowsThatCannotAllBeStoredAddsNothing) {
   const std::vector<float> row = {1, 2, 3};
-  EXPECT_FALSE(plot->TryAddRows(0, 1, 98, 3, row.data()));  // slot 100
+  const auto layout = PlotManager::ValueLayout::RowAfterRow(3);
+  EXPECT_FALSE(plot->TryAddRows(0, 1, 98, 3, row.data(), layout));  // slot 100
   SetStoreBudget(plot->store, 2 * kBlockCost);
-  EXPECT_FALSE(plot->TryAddRows(0, 1, 0, 3, row.data()));  // three blocks
+  EXPECT_FALSE(plot->TryAddRows(0, 1, 0, 3, row.data(), layout));  // three blocks
   EXPECT_EQ(plot->ColumnCount, 0);
   EXPECT_EQ(plot->RowCount, 0);
   EXPECT_EQ(plot->store.LiveBlocks, 0);
