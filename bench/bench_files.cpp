@@ -5,22 +5,36 @@
 #include <benchmark/benchmark.h>
 #include <malloc.h>
 
+#include <algorithm>
+#include <atomic>
 #include <charconv>
+#include <chrono>
 #include <cstdio>
+#include <cstdlib>
 #include <cstring>
 #include <memory>
 #include <string>
+#include <thread>
 #include <vector>
 
+#include "app/app_state.h"
+#include "app/message.h"
 #include "files/binary_reader.h"
+#include "files/parallel_text_read.h"
 #include "files/text_reader.h"
 #include "files/text_writer.h"
-#include "shell/app_state.h"
 #include "store/plot_manager.h"
 
 namespace {
 
 std::string dataDir = TRACELY_BENCH_OUT;
+int messagesShown = 0;
+std::FILE* dataFile = nullptr;
+const std::atomic<std::uint32_t> neverStopped{FS_IDLE};
+
+FileOp Op(PlotManager& plot) {
+  return {dataFile, plot, neverStopped};
+}
 
 std::string DataPath(const char* name) {
   return dataDir + "/" + name;
@@ -36,22 +50,21 @@ long FileSize(const std::string& path) {
 }
 
 bool Open(benchmark::State& state, const std::string& path, const char* mode) {
-  App.DataFile = std::fopen(path.c_str(), mode);
-  if (!App.DataFile) state.SkipWithError(("cannot open " + path).c_str());
-  return App.DataFile != nullptr;
+  dataFile = std::fopen(path.c_str(), mode);
+  if (!dataFile) state.SkipWithError(("cannot open " + path).c_str());
+  return dataFile != nullptr;
 }
 
 void Close() {
-  std::fclose(App.DataFile);
-  App.DataFile = nullptr;
+  std::fclose(dataFile);
+  dataFile = nullptr;
 }
 
 void LoadText(PlotManager& plot) {
-  App.pPlot = &plot;
   plot.ClearBuff();
-  App.DataFile = std::fopen(DataPath("big.txt").c_str(), "r");
-  if (App.DataFile) {
-    ReadTextFile();
+  dataFile = std::fopen(DataPath("big.txt").c_str(), "r");
+  if (dataFile) {
+    ReadTextFile(Op(plot));
     Close();
   }
 }
@@ -66,21 +79,19 @@ void ReadIntoStore(benchmark::State& state, const char* name, const char* mode, 
   const long bytes = FileSize(path);
   const bool freshStore = state.range(0) != 0;
   auto plot = std::make_unique<PlotManager>();
-  App.pPlot = plot.get();
   double heapPerValue = 0.0, slabPerValue = 0.0;
   for (auto _ : state) {
     state.PauseTiming();
     if (freshStore) {
       plot.reset();
       plot = std::make_unique<PlotManager>();
-      App.pPlot = plot.get();
     } else {
       plot->ClearBuff();
     }
     const std::size_t heapBefore = mallinfo2().uordblks;
     if (!Open(state, path, mode)) return;
     state.ResumeTiming();
-    benchmark::DoNotOptimize(read());
+    benchmark::DoNotOptimize(read(*plot));
     state.PauseTiming();
     Close();
     const double values = static_cast<double>(plot->ColumnCount) * plot->RowCount;
@@ -95,12 +106,95 @@ void ReadIntoStore(benchmark::State& state, const char* name, const char* mode, 
 }
 
 void BM_ReadText(benchmark::State& state) {
-  ReadIntoStore(state, "big.txt", "r", [] { return ReadTextFile(); });
+  ReadIntoStore(state, "big.txt", "r", [](PlotManager& plot) { return ReadTextFile(Op(plot)); });
 }
 BENCHMARK(BM_ReadText)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
+// The read as the file worker runs it on a regular file: in pieces on the read pool
+// (made during the first read: a few thread starts).
+void BM_ReadTextOnAllCores(benchmark::State& state) {
+  ReadIntoStore(state, "big.txt", "r",
+                [](PlotManager& plot) { return ReadTextFileOnAllCores(Op(plot)); });
+}
+BENCHMARK(BM_ReadTextOnAllCores)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// What the binary read can gain from more threads: the part that stays on the file worker
+// (the append of big.f32's records to the store, from memory, a chunk at a time as the
+// reader adds them) against the whole read in BM_ReadBinary.
+void BM_AppendBinaryRecords(benchmark::State& state) {
+  std::FILE* f = std::fopen(DataPath("big.f32").c_str(), "rb");
+  if (!f) return state.SkipWithError("cannot open big.f32");
+  std::vector<float> records(static_cast<std::size_t>(FileSize(DataPath("big.f32"))) /
+                             sizeof(float));
+  const std::size_t got = std::fread(records.data(), sizeof(float), records.size(), f);
+  std::fclose(f);
+  constexpr std::int32_t kWidth = 4, kChunkRows = 4096;  // 64 KiB of records
+  const auto rows = static_cast<std::int32_t>(got / kWidth);
+  auto plot = std::make_unique<PlotManager>();
+  for (auto _ : state) {
+    state.PauseTiming();
+    plot->ClearBuff();
+    state.ResumeTiming();
+    for (std::int32_t row = 0; row < rows; row += kChunkRows) {
+      const std::int32_t n = std::min(kChunkRows, rows - row);
+      plot->TryAddRows(row, n, 0, kWidth, records.data() + std::size_t(row) * kWidth,
+                       PlotManager::ValueLayout::RowAfterRow(kWidth));
+    }
+  }
+  state.SetBytesProcessed(state.iterations() * static_cast<long>(got * sizeof(float)));
+}
+BENCHMARK(BM_AppendBinaryRecords)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// A field of /proc/self/status in kB ("RssAnon:", "VmHWM:"), 0 when it is missing.
+long StatusKb(const char* field) {
+  std::FILE* f = std::fopen("/proc/self/status", "r");
+  if (!f) return 0;
+  char line[256];
+  long kb = 0;
+  while (std::fgets(line, sizeof line, f))
+    if (std::strncmp(line, field, std::strlen(field)) == 0)
+      kb = std::atol(line + std::strlen(field));
+  std::fclose(f);
+  return kb;
+}
+
+// The memory of one read on all cores into a new store, apart from the timing: the peak of
+// anonymous memory (sampled every millisecond) and the process's peak resident memory
+// (which includes the file's pages only as far as they were mapped, so the page cache is
+// not counted).
+void BM_ReadTextOnAllCoresMemory(benchmark::State& state) {
+  const std::string path = DataPath("big.txt");
+  const long anonBefore = StatusKb("RssAnon:");
+  long anonPeak = anonBefore;
+  double storeMiB = 0;
+  for (auto _ : state) {
+    auto plot = std::make_unique<PlotManager>();
+    if (!Open(state, path, "r")) return;
+    std::atomic<bool> reading{true};
+    std::thread sampler([&] {
+      while (reading.load()) {
+        anonPeak = std::max(anonPeak, StatusKb("RssAnon:"));
+        std::this_thread::sleep_for(std::chrono::milliseconds(1));
+      }
+    });
+    benchmark::DoNotOptimize(ReadTextFileOnAllCores(Op(*plot)));
+    reading = false;
+    sampler.join();
+    Close();
+    storeMiB = static_cast<double>(StoreBytes(plot->store)) / (1 << 20);
+  }
+  state.counters["store_MiB"] = storeMiB;
+  state.counters["peak_anon_MiB"] = static_cast<double>(anonPeak) / 1024;
+  state.counters["anon_beyond_store_MiB"] =
+      static_cast<double>(anonPeak - anonBefore) / 1024 - storeMiB;
+  state.counters["peak_rss_MiB"] = static_cast<double>(StatusKb("VmHWM:")) / 1024;
+}
+BENCHMARK(BM_ReadTextOnAllCoresMemory)->Iterations(1)->Unit(benchmark::kMillisecond)->UseRealTime();
+
 void BM_ReadBinary(benchmark::State& state) {
-  ReadIntoStore(state, "big.f32", "rb", [] { return ReadBinaryFile(4, 0, BT_FLOAT); });
+  ReadIntoStore(state, "big.f32", "rb", [](PlotManager& plot) {
+    return ReadBinaryFile(Op(plot), {4, 0, BT_FLOAT});
+  });
 }
 BENCHMARK(BM_ReadBinary)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)->UseRealTime();
 
@@ -112,8 +206,8 @@ void BM_WriteText(benchmark::State& state) {
     state.PauseTiming();
     if (!Open(state, path, "w")) return;
     state.ResumeTiming();
-    benchmark::DoNotOptimize(WriteTextFile());
-    std::fflush(App.DataFile);
+    benchmark::DoNotOptimize(WriteTextFile(Op(*plot)));
+    std::fflush(dataFile);
     state.PauseTiming();
     Close();
     state.ResumeTiming();
@@ -122,6 +216,44 @@ void BM_WriteText(benchmark::State& state) {
   state.counters["rows"] = plot->RowCount.load();
 }
 BENCHMARK(BM_WriteText)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+std::uint32_t CountMessage(const BoxRequest&) {
+  ++messagesShown;
+  return 1;
+}
+
+// A line that is one number of 20 MiB, as a fuzzer makes: the cost must stay linear in
+// the token's length. Past the reader's token limit the read ends with "Out of Buffer
+// Space", which is counted here instead of shown.
+void BM_ReadOneTokenLine(benchmark::State& state) {
+  const std::string path = DataPath("one_token.txt");
+  if (FileSize(path) != (20 << 20) + 1) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return state.SkipWithError(("cannot write " + path).c_str());
+    const std::string digits(1 << 20, '1');
+    for (int i = 0; i < 20; ++i) std::fwrite(digits.data(), 1, digits.size(), f);
+    std::fputc('\n', f);
+    std::fclose(f);
+  }
+  auto plot = std::make_unique<PlotManager>();
+  const MessageHandler previous = SetMessageHandler(&CountMessage);
+  messagesShown = 0;
+  for (auto _ : state) {
+    state.PauseTiming();
+    plot->ClearBuff();
+    if (!Open(state, path, "r")) break;
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(ReadTextFile(Op(*plot)));
+    state.PauseTiming();
+    Close();
+    state.ResumeTiming();
+  }
+  SetMessageHandler(previous);
+  state.SetBytesProcessed(state.iterations() * FileSize(path));
+  state.counters["messages_per_read"] = static_cast<double>(messagesShown) /
+                                        static_cast<double>(std::max<long>(state.iterations(), 1));
+}
+BENCHMARK(BM_ReadOneTokenLine)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 // The plain peer: whole file in memory, one from_chars per value, no store.
 void BM_FromCharsLoop(benchmark::State& state) {

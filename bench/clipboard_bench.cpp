@@ -9,7 +9,7 @@
 #include <memory>
 #include <vector>
 
-#include "shell/app_state.h"
+#include "app/app_state.h"
 #include "store/clipboard.h"
 #include "store/plot_manager.h"
 

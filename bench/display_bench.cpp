@@ -1,6 +1,7 @@
 // Drawing benchmarks on big.txt (see make_bench_data), read into the store, in an 800
 // by 600 client through the layer's real drawing:
 // - a full redraw as the drawing thread does it, and the same with one line per point;
+// - the full redraw of the same rows in a random order, so that X goes back and forth;
 // - a scroll step at Mag X 50 through the running drawing thread, from the post of
 //   UM_SCROLL to the end of drawing the uncovered strip (the X scale's UM_SHOW), over
 //   every position forth and back.
@@ -12,13 +13,18 @@
 #include <chrono>
 #include <cstdlib>
 #include <cstring>
+#include <numeric>
+#include <random>
+#include <vector>
 
+#include "app/drawing_messages.h"
+#include "app/report.h"
 #include "bench/display_screen.h"
 #include "display/drawing_thread.h"
 #include "display/layer_presentation.h"
 #include "display/trace_drawing.h"
+#include "display/view_scroll_bar.h"
 #include "platform/control.h"
-#include "shell/report.h"
 
 namespace {
 
@@ -35,20 +41,50 @@ Loaded& Data() {
   return loaded;
 }
 
-void Redraw(benchmark::State& state, TraceDetail detail) {
+// The rows of big.txt in a fixed random order, added a column run at a time as a read
+// adds them; the view stays that of big.txt, whose ranges they share.
+std::unique_ptr<PlotManager> ShuffledRows(PlotManager& sorted) {
+  const int rows = sorted.RowCount;
+  const int width = sorted.ColumnCount;
+  std::vector<float> columns(static_cast<std::size_t>(rows) * width);
+  for (int c = 0; c < width; ++c)
+    CopyOut(columns.data() + static_cast<std::size_t>(c) * rows, sorted.store.slots[c]);
+  std::vector<int> order(static_cast<std::size_t>(rows));
+  std::iota(order.begin(), order.end(), 0);
+  std::shuffle(order.begin(), order.end(), std::mt19937(20240602));
+  std::vector<float> shuffled(columns.size());
+  for (int c = 0; c < width; ++c)
+    for (int r = 0; r < rows; ++r)
+      shuffled[static_cast<std::size_t>(c) * rows + r] =
+          columns[static_cast<std::size_t>(c) * rows + order[static_cast<std::size_t>(r)]];
+  auto plot = std::make_unique<PlotManager>();
+  if (!plot->TryAddRows(0, rows, 0, width, shuffled.data(), {1, rows})) return nullptr;
+  for (int column = 1; column < width && column < kPlotColumns; ++column)
+    plot->EnableColumn(column);
+  return plot;
+}
+
+void Redraw(benchmark::State& state, TraceDetail detail, bool shuffled = false) {
   Loaded& data = Data();
   if (!data.ok) {
     state.SkipWithError("big.txt could not be read into an 800 by 600 client");
     return;
   }
-  ComputeTransform(View.ViewLimits);
+  static std::unique_ptr<PlotManager> shuffledRows;
+  if (shuffled && !shuffledRows) shuffledRows = ShuffledRows(*data.plot);
+  if (shuffled && !shuffledRows) {
+    state.SkipWithError("the shuffled rows could not be stored");
+    return;
+  }
+  PlotManager& plot = shuffled ? *shuffledRows : *data.plot;
+  ComputeTransform(CurrentView().ViewLimits);
   LayerPresentation ps(App.hpsClient, App.habMain);
   const pm::RectL all{0, 0, 800, 600};
   for (auto _ : state) {
-    DrawBackground(*data.plot, ps, all);
-    DrawTraces(*data.plot, ps, all, detail);
+    DrawBackground(plot, ps, all);
+    DrawTraces(plot, ps, all, detail);
   }
-  state.counters["points"] = 3.0 * data.plot->RowCount;
+  state.counters["points"] = 3.0 * plot.RowCount;
 }
 
 void BM_FullRedraw(benchmark::State& state) {
@@ -61,11 +97,18 @@ void BM_FullRedrawLinePerPoint(benchmark::State& state) {
 }
 BENCHMARK(BM_FullRedrawLinePerPoint)->Unit(benchmark::kMillisecond)->Iterations(3);
 
+void BM_FullRedrawShuffledRows(benchmark::State& state) {
+  Redraw(state, TraceDetail::PerPelColumn, true);
+}
+BENCHMARK(BM_FullRedrawShuffledRows)->Unit(benchmark::kMillisecond)->Iterations(3);
+
 // Stand-ins for the scale windows: they answer the drawing thread's sends and note
-// the UM_SHOW that follows the drawing of a strip and the UM_SCALE that ends a scroll.
-std::atomic<int> shows{0}, scales{0};
+// the X scale's UM_SHOW that follows the drawing of a strip, the Y scale's UM_SHOW that
+// is the last send of a scroll, and the Y scale's UM_SCALE that ends a new view.
+std::atomic<int> shows{0}, lastShows{0}, scales{0};
 pm::MResult ScaleProc(pm::Hwnd hwnd, pm::Msg msg, pm::MParam mp1, pm::MParam mp2) {
   if (msg == UM_SHOW && hwnd == App.hwndXScale.load()) ++shows;
+  if (msg == UM_SHOW && hwnd == App.hwndYScale.load()) ++lastShows;
   if (msg == UM_SCALE && hwnd == App.hwndYScale.load()) ++scales;
   if (msg == UM_SHOW || msg == UM_HIDE || msg == UM_SCALE) return 1;
   return pm::DefWindowProc(hwnd, msg, mp1, mp2);
@@ -78,6 +121,18 @@ void ServeUntil(Done done) {
   pm::Qmsg m;
   while (!done())
     if (pm::PeekMsg(App.habMain, &m, {}, 0, 0, pm::PM_REMOVE)) pm::DispatchMsg(App.habMain, m);
+}
+
+// Serves the main thread's messages until the drawing thread's UM_READY, which comes
+// without a window and is taken by the same peek that serves the rest: a separate peek
+// for it would lose it when it arrives between the two.
+void ServeUntilReady() {
+  pm::Qmsg m;
+  for (;;)
+    if (pm::PeekMsg(App.habMain, &m, {}, 0, 0, pm::PM_REMOVE)) {
+      if (m.msg == UM_READY && !m.hwnd) return;
+      pm::DispatchMsg(App.habMain, m);
+    }
 }
 
 void BM_ScrollStepMagX50(benchmark::State& state) {
@@ -96,10 +151,9 @@ void BM_ScrollStepMagX50(benchmark::State& state) {
     state.SkipWithError("the drawing thread did not start");
     return;
   }
-  pm::Qmsg m;
-  ServeUntil([&] { return pm::PeekMsg(App.habMain, &m, {}, UM_READY, UM_READY, pm::PM_REMOVE); });
-  PostToDrawing(UM_SIZE, 0, pm::MpFromShorts(800, 600));
-  auto limits = std::make_unique<AxisLimits>(View.ViewLimits);
+  ServeUntilReady();
+  PostClientSize({800, 600});
+  auto limits = std::make_unique<AxisLimits>(CurrentView().ViewLimits);
   limits->MagX = 50.0f;
   SetAxisLimits(std::move(limits));
   const int before = scales;
@@ -110,7 +164,7 @@ void BM_ScrollStepMagX50(benchmark::State& state) {
   for (auto _ : state) {
     if (position + step < 0 || position + step > SCROLL_RANGE) step = -step;
     position += step;
-    const int shown = shows, scaled = scales;
+    const int shown = shows, lastShown = lastShows;
     const auto start = std::chrono::steady_clock::now();
     PostToDrawing(UM_SCROLL, static_cast<pm::MParam>(position), 0);
     ServeUntil([&] { return shows > shown; });
@@ -118,7 +172,8 @@ void BM_ScrollStepMagX50(benchmark::State& state) {
         std::chrono::duration<double>(std::chrono::steady_clock::now() - start).count();
     state.SetIterationTime(seconds);
     slowest = std::max(slowest, seconds);
-    ServeUntil([&] { return scales > scaled; });  // the whole message served
+    // The whole message served, so that the next step's count starts after this show.
+    ServeUntil([&] { return lastShows > lastShown; });
   }
   state.counters["slowest_ms"] = slowest * 1e3;
   PostToDrawing(UM_QUIT, 0, 0);

@@ -17,16 +17,18 @@
 #include <thread>
 #include <vector>
 
+#include "app/app_state.h"
+#include "app/drawing_messages.h"
+#include "app/report.h"
 #include "display/drawing_thread.h"
 #include "display/scale_windows.h"
+#include "display/view_scroll_bar.h"
 #include "display/view_transform.h"
 #include "files/file_thread.h"
 #include "platform/control.h"
 #include "platform/graphics.h"
 #include "platform/messages.h"
 #include "platform/windows.h"
-#include "shell/app_state.h"
-#include "shell/report.h"
 #include "store/plot_manager.h"
 
 namespace {
@@ -37,6 +39,7 @@ constexpr pm::Msg kPing = pm::WM_USER + 0x100;  // mp1: when it was posted, in n
 constexpr pm::Msg kLoad = pm::WM_USER + 0x101;
 constexpr pm::Msg kLoadEnd = pm::WM_USER + 0x102;
 constexpr pm::Msg kQuit = pm::WM_USER + 0x103;
+constexpr pm::Msg kAbort = pm::WM_USER + 0x104;
 
 std::string dataDir = TRACELY_BENCH_OUT;
 const Clock::time_point start = Clock::now();
@@ -57,14 +60,15 @@ std::vector<LoadFigures> loadsDone;         // main thread
 LoadFigures running;                        // main thread
 std::atomic<std::int64_t> requestedAt{-1};  // ns; -1 while no load was requested
 bool failed = false;                        // main thread
+std::vector<double> abortMs;                // main thread
+std::atomic<bool> abortDone{false};
 
 void OnPaint(pm::Hwnd client) {
   const pm::Hrgn region = pm::CreateRegion(App.hpsPaint, {});
   if (pm::QueryUpdateRegion(client, region) == pm::RegionKind::Error) failed = true;
   HideScales();
   pm::ValidateRegion(client, region, false);
-  if (!PostToDrawing(UM_PAINT, pm::MpFromHandle(region), 0))
-    pm::DestroyRegion(App.hpsPaint, region);
+  if (!PostPaint(region)) pm::DestroyRegion(App.hpsPaint, region);
 }
 
 void OnReady(pm::Hwnd client) {
@@ -96,6 +100,15 @@ void OnLoadEnd(pm::MParam idleAfter, pm::MParam firstRowsAfter) {
   running.firstRowsMs = static_cast<double>(firstRowsAfter) / 1e6;
   running.rows = App.pPlot->RowCount.load();
   loadsDone.push_back(running);
+}
+
+// What a command that stops a read does: the time from the abort until the worker is idle.
+void OnAbort() {
+  const std::int64_t before = Now();
+  const bool idle = AbortFileOp();
+  abortMs.push_back(static_cast<double>(Now() - before) / 1e6);
+  if (!idle) failed = true;
+  abortDone = true;
 }
 
 // What Quit does.
@@ -131,6 +144,9 @@ pm::MResult ClientProc(pm::Hwnd hwnd, pm::Msg msg, pm::MParam mp1, pm::MParam mp
       return 0;
     case kQuit:
       OnQuit();
+      return 0;
+    case kAbort:
+      OnAbort();
       return 0;
     default:
       return pm::DefWindowProc(hwnd, msg, mp1, mp2);
@@ -169,6 +185,17 @@ void Drive(int loads) {
     const std::int64_t request = requestedAt.load();
     pm::PostMsg(App.hwndClient, kLoadEnd, static_cast<pm::MParam>(idleAt - request),
                 static_cast<pm::MParam>(firstRowsAt - request));
+  }
+  // As many loads again, each stopped once its first rows are in the store.
+  for (int i = 0; i < loads; ++i) {
+    requestedAt = -1;
+    pm::PostMsg(App.hwndClient, kLoad, 0, 0);
+    while (requestedAt.load() < 0) std::this_thread::sleep_for(tick);
+    while (App.pPlot->RowCount.load() == 0 && App.FileState.load() != FS_IDLE)
+      std::this_thread::yield();
+    abortDone = false;
+    pm::PostMsg(App.hwndClient, kAbort, 0, 0);
+    while (!abortDone.load()) std::this_thread::sleep_for(tick);
   }
   pm::PostMsg(App.hwndClient, kQuit, 0, 0);
   pm::Terminate(hab);
@@ -235,7 +262,13 @@ int main(int argc, char** argv) {
         "%.2f ms\n",
         i + 1, f.rows, f.loadMs, f.firstRowsMs, static_cast<long long>(f.pings), wait);
   }
-  std::printf("main thread while big.txt loads: largest wait %.2f ms (target: at most 16 ms)\n",
-              largest);
+  std::printf("main thread while big.txt loads: largest wait %.2f ms (target: at most 16 ms) %s\n",
+              largest, largest <= 16 ? "ok" : "MISSED");
+  const double abortLargest =
+      abortMs.empty() ? 0 : *std::max_element(abortMs.begin(), abortMs.end());
+  std::printf(
+      "abort during a read of big.txt until the worker is idle: largest %.2f ms of %zu "
+      "(target: at most 10 ms) %s\n",
+      abortLargest, abortMs.size(), abortLargest <= 10 ? "ok" : "MISSED");
   return 0;
 }

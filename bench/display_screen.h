@@ -3,16 +3,17 @@
 // model with every column after X plotted and the view on its whole range.
 #pragma once
 
+#include <atomic>
 #include <cstdio>
 #include <memory>
 #include <string>
 
+#include "app/app_state.h"
 #include "display/view_transform.h"
-#include "files/text_reader.h"
+#include "files/parallel_text_read.h"
 #include "platform/graphics.h"
 #include "platform/messages.h"
 #include "platform/windows.h"
-#include "shell/app_state.h"
 #include "store/plot_manager.h"
 
 struct BenchScreen {
@@ -41,11 +42,11 @@ struct BenchScreen {
 inline bool LoadForDrawing(PlotManager& plot, const std::string& path, float magX = 1.0f) {
   App.pPlot = &plot;
   plot.ClearBuff();
-  App.DataFile = std::fopen(path.c_str(), "r");
-  if (!App.DataFile) return false;
-  ReadTextFile();
-  std::fclose(App.DataFile);
-  App.DataFile = nullptr;
+  std::FILE* file = std::fopen(path.c_str(), "r");
+  if (!file) return false;
+  const std::atomic<std::uint32_t> neverStopped{FS_IDLE};
+  ReadTextFileOnAllCores({file, plot, neverStopped});  // as the file worker reads a file
+  std::fclose(file);
   for (int column = 1; column < plot.ColumnCount && column < kPlotColumns; ++column)
     plot.EnableColumn(column);
   AxisLimits limits;

@@ -1,11 +1,11 @@
 #include "dialogs/axis_dialog.h"
 
+#include "app/message.h"
 #include "dialogs/dialog_items.h"
 #include "platform/dialogs.h"
 #include "platform/messages.h"
 #include "platform/windows.h"
 #include "resources/ids.h"
-#include "shell/message.h"
 
 namespace {
 

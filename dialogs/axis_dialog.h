@@ -3,8 +3,8 @@
 
 #include <cstdint>
 
+#include "app/app_state.h"
 #include "platform/types.h"
-#include "shell/app_state.h"
 
 // Loads dialog id owned by owner, shows MinX, MaxX, MinY and MaxY of limits in its fields
 // ("%9.3f") and "1.0" for Mag X, and runs it. Whichever button ends it, the five fields are

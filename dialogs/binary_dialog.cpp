@@ -1,12 +1,12 @@
 #include "dialogs/binary_dialog.h"
 
+#include "app/app_state.h"
+#include "app/message.h"
 #include "dialogs/dialog_items.h"
 #include "platform/dialogs.h"
 #include "platform/messages.h"
 #include "platform/windows.h"
 #include "resources/ids.h"
-#include "shell/app_state.h"
-#include "shell/message.h"
 
 namespace {
 

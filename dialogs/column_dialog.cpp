@@ -1,10 +1,10 @@
 #include "dialogs/column_dialog.h"
 
+#include "app/app_state.h"
 #include "dialogs/dialog_items.h"
 #include "platform/dialogs.h"
 #include "platform/windows.h"
 #include "resources/ids.h"
-#include "shell/app_state.h"
 #include "store/plot_manager.h"
 
 int ColumnDialog(pm::Hwnd owner, std::uint32_t id) {

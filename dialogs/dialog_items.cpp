@@ -7,9 +7,9 @@
 #include <cstdlib>
 #include <limits>
 
+#include "app/app_state.h"
 #include "platform/dialogs.h"
 #include "platform/messages.h"
-#include "shell/app_state.h"
 
 namespace {
 

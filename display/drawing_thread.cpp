@@ -4,6 +4,11 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/client_messages.h"
+#include "app/drawing_messages.h"
+#include "app/message.h"
+#include "app/report.h"
+#include "app/scale_messages.h"
 #include "display/layer_presentation.h"
 #include "display/legend.h"
 #include "display/trace_drawing.h"
@@ -12,8 +17,6 @@
 #include "platform/graphics.h"
 #include "platform/messages.h"
 #include "platform/windows.h"
-#include "shell/message.h"
-#include "shell/report.h"
 #include "store/plot_manager.h"
 
 namespace {
@@ -83,15 +86,15 @@ void OnScale(std::unique_ptr<AxisLimits> limits) {
   if (!limits) return;
   TakeScaleLimits(*limits);
   ForwardScale(*limits);
-  pm::InvalidateRect(App.hwndClient, nullptr, false);
+  RepaintClient();
 }
 
 void PostSizeToScale(pm::Hwnd scale, const char* failure) {
-  if (!pm::PostMsg(scale, UM_SIZE, 0, 0)) ShowMessage("UM_SIZE", failure);
+  if (!PostSizeTo(scale)) ShowMessage("UM_SIZE", failure);
 }
 
-void OnSize(pm::MParam mp2) {
-  TakeClientSize(mp2);
+void OnSize(ClientSize size) {
+  TakeClientSize(size.width, size.height);
   PostSizeToScale(App.hwndXScale.load(), "Unable to send to X Scale");
   PostSizeToScale(App.hwndYScale.load(), "Unable to send to Y Scale");
 }
@@ -116,22 +119,22 @@ void OnScroll(DrawingState& state, LayerPresentation& ps, std::uint16_t position
   RepaintScales();
   if (uncovered && !pm::DestroyRegion(App.hpsClient, uncovered))
     ShowMessage("Scroll", "destroy region");
-  View.DrawnScrollPos = position;
+  SetDrawnScrollPos(position);
 }
 
 void Serve(DrawingState& state, LayerPresentation& ps, const pm::Qmsg& m) {
   switch (m.msg) {
     case UM_PAINT:
-      OnPaint(state, ps, pm::HandleFromMp<pm::Hrgn>(m.mp1));
+      OnPaint(state, ps, PaintRegionOf(m));
       break;
     case UM_SCALE:
-      OnScale(std::unique_ptr<AxisLimits>(pm::PtrFromMp<AxisLimits>(m.mp1)));
+      OnScale(TakeScale(m));
       break;
     case UM_SIZE:
-      OnSize(m.mp2);
+      OnSize(ClientSizeOf(m));
       break;
     case UM_SCROLL:
-      OnScroll(state, ps, pm::LowShort(m.mp1));
+      OnScroll(state, ps, ScrollPositionOf(m));
       break;
     case UM_QUIT:
       state.quit = true;
@@ -147,9 +150,8 @@ void DiscardQueue(pm::Hab hab) {
   App.hmqDraw.store({}, std::memory_order_release);
   pm::Qmsg m;
   while (pm::PeekMsg(hab, &m, {}, 0, 0, pm::PM_REMOVE)) {
-    if (m.msg == UM_PAINT && m.mp1)
-      pm::DestroyRegion(App.hpsClient, pm::HandleFromMp<pm::Hrgn>(m.mp1));
-    if (m.msg == UM_SCALE) std::unique_ptr<AxisLimits>(pm::PtrFromMp<AxisLimits>(m.mp1)).reset();
+    if (m.msg == UM_PAINT && PaintRegionOf(m)) pm::DestroyRegion(App.hpsClient, PaintRegionOf(m));
+    if (m.msg == UM_SCALE) TakeScale(m).reset();
   }
 }
 
@@ -172,8 +174,7 @@ void DrawingThread(std::uintptr_t) {
   pm::CancelShutdown(hmq, true);
   pm::SetPriority(pm::PRTYS_THREAD, pm::PRTYC_REGULAR, 0, {});
   App.hmqDraw.store(hmq, std::memory_order_release);
-  if (!pm::PostQueueMsg(App.hmqMain, UM_READY, 0, 0))
-    ShowMessage("Client Thread", "Ready Response");
+  if (!PostReady()) ShowMessage("Client Thread", "Ready Response");
 
   DrawingState state;
   LayerPresentation ps(App.hpsClient, hab);
@@ -189,29 +190,28 @@ void DrawingThread(std::uintptr_t) {
 }
 
 void ForwardScale(const AxisLimits& limits) {
-  const pm::MParam record = pm::MpFromPtr(&limits);
-  if (pm::SendMsg(App.hwndXScale.load(), UM_SCALE, record, 0) == 0)
+  if (!SendScaleTo(App.hwndXScale.load(), limits))
     ShowMessage("UM_SCALE", "Unable to send to X Scale");
-  if (pm::SendMsg(App.hwndYScale.load(), UM_SCALE, record, 0) == 0)
+  if (!SendScaleTo(App.hwndYScale.load(), limits))
     ShowMessage("UM_SCALE", "Unable to send to Y Scale");
 }
 
 RegionErrorMessage DescribeRegionError(std::uint32_t errorId) {
   const char* text;
   switch (pm::ErrorCode(errorId)) {
-    case 0x2034:
+    case pm::ERR_REGION_LOCKED:
       text = "\nThe region was locked by another thread ";
       break;
-    case 0x207F:
+    case pm::ERR_INVALID_HPS:
       text = "\n An invalid presentation-space handle was specified.";
       break;
-    case 0x2080:
+    case pm::ERR_INVALID_HRGN:
       text = "\nAn invalid region handle was specified.";
       break;
-    case 0x20F4:
+    case pm::ERR_PS_BUSY:
       text = "\n Access the presentation space from more multiple thread";
       break;
-    case 0x20F8:
+    case pm::ERR_REGION_IS_CLIP:
       text = "\nRegion  selected as a clip region.";
       break;
     default:

@@ -10,8 +10,8 @@
 
 #include <cstdint>
 
+#include "app/app_state.h"
 #include "platform/types.h"
-#include "shell/app_state.h"
 
 // The thread procedure, a pm::ThreadEntry (the argument is not used). Opens its
 // connection and its queue of 150 into App.habDraw and App.hmqDraw, queues UM_READY

@@ -1,20 +1,23 @@
 #include "display/legend.h"
 
 #include <algorithm>
+#include <atomic>
 #include <string>
 
+#include "app/app_state.h"
+#include "app/report.h"
+#include "display/module_state.h"
 #include "display/trace_drawing.h"
 #include "platform/controls.h"
 #include "platform/graphics.h"
 #include "platform/messages.h"
 #include "platform/windows.h"
 #include "resources/ids.h"
-#include "shell/app_state.h"
 #include "store/plot_manager.h"
 
-std::atomic<bool> LegendShown{false};
-
 namespace {
+
+std::atomic<bool> LegendShown{false};
 
 constexpr std::int32_t kMargin = 6;   // from the client's right and top edges
 constexpr std::int32_t kPadding = 4;  // inside the outline
@@ -32,14 +35,21 @@ void Line(pm::Hps hps, pm::PointL from, pm::PointL to) {
 
 }  // namespace
 
+bool IsLegendShown() {
+  return LegendShown.load(std::memory_order_relaxed);
+}
+
+void ResetLegend(bool shown) {
+  LegendShown.store(shown, std::memory_order_relaxed);
+}
+
 void ToggleLegend() {
   const bool shown = !LegendShown.load(std::memory_order_relaxed);
   LegendShown.store(shown, std::memory_order_relaxed);
   // The menu item says whether the legend is on.
-  pm::SendMsg(pm::WindowFromId(App.hwndFrame, pm::FID_MENU), pm::MM_SETITEMATTR,
-              pm::MpFromShorts(IDM_HEADINGS, 1),
-              pm::MpFromShorts(pm::MIA_CHECKED, shown ? pm::MIA_CHECKED : 0));
-  pm::InvalidateRect(App.hwndClient, nullptr, false);
+  pm::SetMenuItemAttribute(pm::WindowFromId(App.hwndFrame, pm::FID_MENU), IDM_HEADINGS,
+                           pm::MIA_CHECKED, shown);
+  RepaintClient();
 }
 
 LegendLayout LayOutLegend(pm::Hps hps, const PlotManager& plot, std::int32_t width,

@@ -5,7 +5,6 @@
 #pragma once
 
 #include <array>
-#include <atomic>
 #include <cstdint>
 
 #include "platform/types.h"
@@ -13,7 +12,7 @@
 struct PlotManager;
 
 // Off at start. The main thread turns it over; the drawing thread reads it when it draws.
-extern std::atomic<bool> LegendShown;
+bool IsLegendShown();
 
 // Headings: the legend on or off, the menu item checked while it is on, and the whole
 // client repainted (main thread).

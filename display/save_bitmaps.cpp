@@ -3,9 +3,9 @@
 #include <algorithm>
 #include <array>
 
+#include "app/app_state.h"
 #include "platform/graphics.h"
 #include "platform/windows.h"
-#include "shell/app_state.h"
 
 namespace {
 

@@ -1,26 +1,29 @@
 #include "display/scale_windows.h"
 
 #include <charconv>
-#include <cstring>
 #include <string_view>
 
+#include "app/client_messages.h"
+#include "app/message.h"
+#include "app/report.h"
+#include "app/scale_messages.h"
+#include "display/module_state.h"
 #include "display/save_bitmaps.h"
+#include "display/test_state.h"
 #include "platform/dialogs.h"
 #include "platform/graphics.h"
 #include "platform/input.h"
 #include "platform/messages.h"
 #include "platform/windows.h"
 #include "resources/ids.h"
-#include "shell/message.h"
-#include "shell/report.h"
-
-std::array<ScaleRecord, 4> ScaleTable;
-std::int32_t ScaleCount = 0;
-std::array<pm::Hptr, 4> ScalePointer;
-pm::Hwnd ScaleParent;
-AxisLimits ScaleLimits{0, 0, 0, 0, 0, 0, 0, 0};
 
 namespace {
+
+std::array<ScaleRecord, 4> ScaleTable;  // by window id; ids 2 and 3 are not used
+std::int32_t ScaleCount = 0;
+std::array<pm::Hptr, 4> ScalePointer;  // shown while a scale is picked up
+pm::Hwnd ScaleParent;                  // the client given to the last CreateScale
+AxisLimits ScaleLimits{0, 0, 0, 0, 0, 0, 0, 0};
 
 constexpr std::string_view kLabelFont = "8.Helv";
 
@@ -147,10 +150,17 @@ void OnSize(ScaleRecord& r, std::uint16_t id) {
   }
 }
 
+// The limits are only lent for the send: they are copied.
+pm::MResult OnScale(const AxisLimits* lent) {
+  if (lent == nullptr) return 0;
+  ScaleLimits = *lent;
+  return 1;
+}
+
 // XScale moves only up or down, YScale only left or right.
-void OnDrop(ScaleRecord& r, std::uint16_t id, pm::MParam at) {
-  if (id == XSCALE_ID) r.yPos = pm::SignedHighShort(at);
-  if (id == YSCALE_ID) r.xPos = pm::SignedLowShort(at);
+void OnDrop(ScaleRecord& r, std::uint16_t id, pm::PointL at) {
+  if (id == XSCALE_ID) r.yPos = at.y;
+  if (id == YSCALE_ID) r.xPos = at.x;
   r.fPicked = 0;
   pm::QueryWindowRect(r.hwnd, &r.rclWindow);
   pm::SetWindowPos(r.hwnd, {}, r.xPos, r.yPos, r.cx, r.cy, pm::SWP_MOVE | pm::SWP_NOREDRAW);
@@ -163,8 +173,7 @@ void OnPickUp(ScaleRecord& r, std::uint16_t id) {
   r.fPicked = 1;
   App.CurrentPointer = ScalePointer[id];
   pm::SetPointer(pm::HWND_DESKTOP, App.CurrentPointer);
-  if (!pm::PostQueueMsg(App.hmqMain, UM_PICKUP, id, 0))
-    ShowMessage("Child WM_BUTTON1Down", "Cannot post to parent");
+  if (!PostPickUp(id)) ShowMessage("Child WM_BUTTON1Down", "Cannot post to parent");
 }
 
 // Button 2 offers no dialog: the one it asks for is not among the program's
@@ -201,9 +210,7 @@ pm::MResult ScaleWindowProc(pm::Hwnd hwnd, pm::Msg msg, pm::MParam mp1, pm::MPar
     case UM_PAINT:
       return 1;
     case UM_SCALE:
-      if (mp1 == 0) return 0;
-      std::memcpy(&ScaleLimits, pm::PtrFromMp<const AxisLimits>(mp1), sizeof ScaleLimits);
-      return 1;
+      return OnScale(LentScaleOf(mp1));
     case UM_SIZE:
       OnSize(*r, id);
       return 1;
@@ -211,7 +218,7 @@ pm::MResult ScaleWindowProc(pm::Hwnd hwnd, pm::Msg msg, pm::MParam mp1, pm::MPar
       OnHide(*r);
       return 1;
     case UM_DROP:
-      OnDrop(*r, id, mp1);
+      OnDrop(*r, id, DropPointOf(mp1));
       return 1;
     case UM_SHOW:
       OnShow(*r);
@@ -252,6 +259,30 @@ pm::Hwnd CreateScale(pm::Hwnd parent, std::uint16_t id) {
   ScalePointer[id] = pm::QuerySysPointer(pm::HWND_DESKTOP, pm::SPTR_MOVE, false);
   if (ScalePointer[id]) ++ScaleCount;
   return r.hwnd;
+}
+
+const ScaleRecord& ScaleRecordOf(std::uint16_t id) {
+  return ScaleTable.at(id);
+}
+
+std::int32_t CreatedScaleCount() {
+  return ScaleCount;
+}
+
+void ResetScaleWindows() {
+  ScaleTable = {};
+  ScaleCount = 0;
+  ScalePointer = {};
+  ScaleParent = {};
+  ScaleLimits = AxisLimits{0, 0, 0, 0, 0, 0, 0, 0};
+}
+
+ScaleRecord& ScaleRecordForTest(std::uint16_t id) {
+  return ScaleTable.at(id);
+}
+
+pm::Hwnd& ScaleParentForTest() {
+  return ScaleParent;
 }
 
 pm::Hwnd FindPickedScale() {

@@ -14,9 +14,9 @@
 #include <array>
 #include <cstdint>
 
+#include "app/app_state.h"
 #include "display/scale_record.h"
 #include "platform/types.h"
-#include "shell/app_state.h"
 
 inline constexpr std::uint16_t XSCALE_ID = 0;
 inline constexpr std::uint16_t YSCALE_ID = 1;
@@ -24,13 +24,10 @@ inline constexpr std::int32_t kScaleThickness = 20;
 inline constexpr int kScaleTicks = 16;
 inline constexpr std::int32_t kTickLength = 3;
 
-// By window id; ids 2 and 3 are not used.
-extern std::array<ScaleRecord, 4> ScaleTable;
+// The record of scale id (XSCALE_ID or YSCALE_ID; ids 2 and 3 hold empty records).
+const ScaleRecord& ScaleRecordOf(std::uint16_t id);
 // Scales created whose move pointer could be had; FindPickedScale looks at these.
-extern std::int32_t ScaleCount;
-extern std::array<pm::Hptr, 4> ScalePointer;  // shown while a scale is picked up
-extern pm::Hwnd ScaleParent;                  // the client given to the last CreateScale
-extern AxisLimits ScaleLimits;                // the last UM_SCALE either scale received
+std::int32_t CreatedScaleCount();
 
 // Sets up the off-screen bitmaps, then registers "ChildClass".
 bool RegisterScaleClass(pm::Hab hab);

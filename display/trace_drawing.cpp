@@ -4,12 +4,10 @@
 #include <cstring>
 
 #include "display/view_transform.h"
+#include "platform/colors.h"
 #include "store/plot_manager.h"
 
 namespace {
-
-constexpr std::int32_t kClrBlack = -1;
-constexpr std::int32_t kClrBlue = 1;
 
 struct PelTransform {
   double xOrigin, xFactor, yOrigin, yFactor;
@@ -58,15 +56,21 @@ Extent ScanExtent(const float* values, int n) {
 }
 
 // One trace's walk: the previous point P of the algorithm and, when drawing per pel
-// column, the run of points in P's column whose vertices are not drawn yet.
+// column, the run of points in P's column whose vertices are not drawn yet. With X
+// ascending the walk ends at the first point at or beyond the right edge; otherwise
+// it goes through every point and clips each segment at both edges. The two are
+// separate instances, so that the ascending walk's loops carry nothing of the other.
+template <bool kAscending>
 class TraceWalk {
  public:
   TraceWalk(PresentationSpace& ps, const pm::RectL& rect, bool perColumn)
       : ps_(ps), left_(rect.xLeft), right_(rect.xRight), perColumn_(perColumn) {}
 
-  // The loop goes on while there is no P or P lies left of the right edge.
-  bool Ended() const { return hasPrev_ && prev_.x >= right_; }
+  // An ascending walk goes on while there is no P or P lies left of the right edge.
+  bool Ended() const { return kAscending && hasPrev_ && prev_.x >= right_; }
+  static constexpr bool Ascending() { return kAscending; }
   std::int32_t Left() const { return left_; }
+  std::int32_t Right() const { return right_; }
   // Whether points whose X pels run from lowX to highX share one pel column inside the area.
   bool OneColumnInside(std::int32_t lowX, std::int32_t highX) const {
     return lowX == highX && lowX >= left_ && lowX < right_;
@@ -79,6 +83,7 @@ class TraceWalk {
   }
 
   void Point(pm::PointL q) {
+    if constexpr (!kAscending) return PointAnyOrder(q);
     if (q.x < left_) {  // left of the area: nothing drawn, but it becomes P
       Flush();
       prev_ = q;
@@ -101,18 +106,13 @@ class TraceWalk {
                               std::int64_t{q.x} - prev_.x)};
       ps_.Line(edge);
       prev_ = edge;
-    } else if (perColumn_ && q.x == prev_.x) {
-      Extend(q.y, q.y);
-      prev_ = q;
     } else {
-      Flush();
-      ps_.Line(q);
-      StartRun(q);
+      StepInside(q);
     }
   }
 
-  // A whole block left of the area: the state is as after its last point.
-  void PassLeft(bool lastFinite, pm::PointL last) {
+  // Points that all lie beyond one edge of the area: the state is as after the last.
+  void PassOutside(bool lastFinite, pm::PointL last) {
     Flush();
     prev_ = last;
     hasPrev_ = lastFinite;
@@ -140,6 +140,60 @@ class TraceWalk {
   }
 
  private:
+  bool Inside(pm::PointL p) const { return p.x >= left_ && p.x <= right_; }
+
+  // Where the segment from a point beyond an edge toward another point meets that
+  // edge, interpolated from the outer point as the ascending walk does at both edges.
+  pm::PointL EdgePoint(pm::PointL outer, pm::PointL toward) const {
+    const std::int32_t edge = outer.x < left_ ? left_ : right_;
+    const std::int64_t num = std::int64_t{edge} - outer.x;
+    const std::int64_t den = std::int64_t{toward.x} - outer.x;
+    return {edge, Interpolate(outer.y, num < 0 ? -num : num, std::int64_t{toward.y} - outer.y,
+                              den < 0 ? -den : den)};
+  }
+
+  // A point of a trace whose X goes back and forth: every segment is drawn as far as
+  // it lies within the edges, and points beyond them stay P.
+  void PointAnyOrder(pm::PointL q) {
+    const bool inside = Inside(q);
+    const bool prevInside = hasPrev_ && Inside(prev_);
+    if (!hasPrev_) {
+      if (inside) {
+        ps_.Move(q);
+        ps_.Line(q);
+        StartRun(q);
+        return;
+      }
+    } else if (inside && prevInside) {
+      StepInside(q);
+      return;
+    } else if (inside) {  // entering across the edge P lies beyond
+      ps_.Move(EdgePoint(prev_, q));
+      ps_.Line(q);
+      StartRun(q);
+      return;
+    } else if (prevInside) {  // leaving across the edge Q lies beyond
+      Flush();
+      ps_.Line(EdgePoint(q, prev_));
+    } else if ((prev_.x < left_) != (q.x < left_)) {  // across the whole area
+      ps_.Move(EdgePoint(prev_, q));
+      ps_.Line(EdgePoint(q, prev_));
+    }
+    prev_ = q;
+    hasPrev_ = true;
+  }
+
+  // From P to Q, both inside the area: a point in P's pel column joins its run.
+  void StepInside(pm::PointL q) {
+    if (perColumn_ && q.x == prev_.x) {
+      Extend(q.y, q.y);
+      prev_ = q;
+    } else {
+      Flush();
+      ps_.Line(q);
+      StartRun(q);
+    }
+  }
   void StartRun(pm::PointL q) {
     prev_ = q;
     hasPrev_ = true;
@@ -175,7 +229,8 @@ class TraceWalk {
 enum class WalkEnd { Done, GaveWay };
 
 // Points i to n-1 of a block pair, one by one.
-WalkEnd WalkPoints(TraceWalk& walk, PresentationSpace& ps, const PelTransform& t, const float* xs,
+template <class Walk>
+WalkEnd WalkPoints(Walk& walk, PresentationSpace& ps, const PelTransform& t, const float* xs,
                    const float* ys, int i, int n) {
   for (; i < n && !walk.Ended(); ++i) {
     if (ps.QueueHead() == UM_PAINT) return WalkEnd::GaveWay;
@@ -192,7 +247,8 @@ WalkEnd WalkPoints(TraceWalk& walk, PresentationSpace& ps, const PelTransform& t
 // Points that all lie in one pel column inside the area, joined to the run by their
 // lowest, highest and last pel: the first goes the usual way and opens the run that the
 // others join.
-WalkEnd JoinColumn(TraceWalk& walk, PresentationSpace& ps, const PelTransform& t, const float* xs,
+template <class Walk>
+WalkEnd JoinColumn(Walk& walk, PresentationSpace& ps, const PelTransform& t, const float* xs,
                    const float* ys, std::int32_t lowY, std::int32_t highY, std::int32_t lastY) {
   if (WalkPoints(walk, ps, t, xs, ys, 0, 1) == WalkEnd::GaveWay) return WalkEnd::GaveWay;
   walk.ExtendColumn(std::min(lowY, highY), std::max(lowY, highY), lastY);
@@ -203,13 +259,38 @@ WalkEnd JoinColumn(TraceWalk& walk, PresentationSpace& ps, const PelTransform& t
 // bounds instead of a look at each.
 constexpr int kChunkPoints = 64;
 
+// Whether points whose finite X pels run from one bound to the other (either may be the
+// larger: XFactor can be negative) can be passed over: all left of the area, or, when
+// the walk does not end at the right edge, all right of it.
+template <class Walk>
+bool PassesOutside(const Walk& walk, std::int32_t boundX, std::int32_t otherX) {
+  return std::max(boundX, otherX) < walk.Left() ||
+         (!walk.Ascending() && std::min(boundX, otherX) > walk.Right());
+}
+
+// Passes over points that all lie beyond one edge, given the last of them.
+template <class Walk>
+WalkEnd PassOutside(Walk& walk, PresentationSpace& ps, const PelTransform& t, float lastX,
+                    float lastY) {
+  if (ps.QueueHead() == UM_PAINT) return WalkEnd::GaveWay;
+  pm::PointL last;
+  const bool finite = t.X(lastX, last.x) && t.Y(lastY, last.y);
+  walk.PassOutside(finite, last);
+  return WalkEnd::Done;
+}
+
 // A chunk of points: joined to the run as a whole when all of them are finite and lie
-// in one pel column inside the area, else point by point.
-WalkEnd WalkChunk(TraceWalk& walk, PresentationSpace& ps, const PelTransform& t, const float* xs,
+// in one pel column inside the area, else point by point. Where X goes back and forth,
+// a chunk beyond one edge is passed over whole, as a block left of the area is.
+template <class Walk>
+WalkEnd WalkChunk(Walk& walk, PresentationSpace& ps, const PelTransform& t, const float* xs,
                   const float* ys, int n) {
   const Extent x = ScanExtent(xs, n);
-  const Extent y = ScanExtent(ys, n);
   std::int32_t lowX, highX, lowY, highY, lastY;
+  if (!walk.Ascending() && x.finite && t.X(x.low, lowX) && t.X(x.high, highX) &&
+      PassesOutside(walk, lowX, highX))
+    return PassOutside(walk, ps, t, xs[n - 1], ys[n - 1]);
+  const Extent y = ScanExtent(ys, n);
   const bool oneColumn = x.finite && y.finite && t.X(x.low, lowX) && t.X(x.high, highX) &&
                          walk.OneColumnInside(lowX, highX) && t.Y(y.low, lowY) &&
                          t.Y(y.high, highY) && t.Y(ys[n - 1], lastY);
@@ -217,21 +298,16 @@ WalkEnd WalkChunk(TraceWalk& walk, PresentationSpace& ps, const PelTransform& t,
   return JoinColumn(walk, ps, t, xs, ys, lowY, highY, lastY);
 }
 
-// A block pair: passed over whole when its bounds put it left of the area, taken by its
+// A block pair: passed over whole when its bounds put it beyond an edge, taken by its
 // bounds when it is full, finite and inside one pel column, else walked a chunk at a time.
-WalkEnd WalkBlock(TraceWalk& walk, PresentationSpace& ps, const PelTransform& t, const BlockSpan& x,
+template <class Walk>
+WalkEnd WalkBlock(Walk& walk, PresentationSpace& ps, const PelTransform& t, const BlockSpan& x,
                   const BlockSpan& y, int n) {
   std::int32_t lowX = 0, highX = 0;
   const bool xBounded = x.minValue <= x.maxValue && t.X(x.minValue, lowX) && t.X(x.maxValue, highX);
-  // No finite X at all, or every finite X left of the area (either bound may be the
-  // larger pel: XFactor can be negative): nothing is drawn.
-  if (!xBounded || std::max(lowX, highX) < walk.Left()) {
-    if (ps.QueueHead() == UM_PAINT) return WalkEnd::GaveWay;
-    pm::PointL last;
-    const bool finite = t.X(x.values[n - 1], last.x) && t.Y(y.values[n - 1], last.y);
-    walk.PassLeft(finite, last);
-    return WalkEnd::Done;
-  }
+  // No finite X at all, or every finite X beyond one edge: nothing is drawn.
+  if (!xBounded || PassesOutside(walk, lowX, highX))
+    return PassOutside(walk, ps, t, x.values[n - 1], y.values[n - 1]);
   // The bounds of full blocks are final and cover exactly the paired values; with no
   // NaN or infinity among them, the block needs no value read but its first and last.
   std::int32_t lowY, highY, lastY;
@@ -247,24 +323,78 @@ WalkEnd WalkBlock(TraceWalk& walk, PresentationSpace& ps, const PelTransform& t,
   return WalkEnd::Done;
 }
 
+// Walks the trace of column a against column 0; true when it gave way to a UM_PAINT.
+template <class Walk>
+bool WalkTrace(Walk&& walk, ColumnStore& store, int a, PresentationSpace& ps, const PelTransform& t,
+               bool perColumn) {
+  BlockSpan x, y;
+  ResetBlockCursor(store, 0);
+  int nX = NextBlockSpan(store, 0, x);
+  ResetBlockCursor(store, a);
+  int nY = NextBlockSpan(store, a, y);
+  int n = std::min(nX, nY);
+  while (n > 0 && !walk.Ended()) {
+    const WalkEnd end = perColumn ? WalkBlock(walk, ps, t, x, y, n)
+                                  : WalkPoints(walk, ps, t, x.values, y.values, 0, n);
+    if (end == WalkEnd::GaveWay) {
+      walk.Flush();
+      return true;
+    }
+    nY = NextBlockSpan(store, a, y);
+    nX = NextBlockSpan(store, 0, x);
+    n = std::min(nX, nY);
+  }
+  walk.Flush();
+  return false;
+}
+
+// Draws through another presentation space with x negated: a walk over pels whose x
+// runs down is the walk over their mirror image, whose x runs up.
+class MirrorX final : public PresentationSpace {
+ public:
+  explicit MirrorX(PresentationSpace& ps) : ps_(ps) {}
+  void Move(pm::PointL p) override { ps_.Move({-p.x, p.y}); }
+  void Line(pm::PointL p) override { ps_.Line({-p.x, p.y}); }
+  void SetColor(std::int32_t color) override { ps_.SetColor(color); }
+  void FillRect(const pm::RectL& r, std::int32_t color) override {
+    ps_.FillRect({1 - r.xRight, r.yBottom, 1 - r.xLeft, r.yTop}, color);
+  }
+  bool RegionBox(pm::Hrgn region, pm::RectL& box) override { return ps_.RegionBox(region, box); }
+  bool ClipTo(pm::Hrgn region, pm::Hrgn& previous) override { return ps_.ClipTo(region, previous); }
+  pm::Msg QueueHead() override { return ps_.QueueHead(); }
+
+ private:
+  PresentationSpace& ps_;
+};
+
+// How the walk goes, from the order of column 0's values and the sign of XFactor: pels
+// whose x runs up, runs down (walked mirrored), or goes back and forth.
+enum class PelOrder { Ascending, Descending, Unordered };
+
+PelOrder OrderOfPels(ColumnOrder order, double xFactor) {
+  if (order == ColumnOrder::Unordered) return PelOrder::Unordered;
+  const bool up = (order == ColumnOrder::Ascending) == !(xFactor < 0);
+  return up ? PelOrder::Ascending : PelOrder::Descending;
+}
+
 }  // namespace
 
 std::int32_t TraceColor(int column) {
-  return column == 7 ? 8 : column;
+  // Column 7 would be neutral, which is black: invisible on the background.
+  return column == pm::CLR_NEUTRAL ? pm::CLR_DARKGRAY : column;
 }
 
 void DrawBackground(PlotManager&, PresentationSpace& ps, const pm::RectL& rect) {
   ps.Move({rect.xLeft, rect.yBottom});
-  ps.SetColor(kClrBlack);
-  ps.FillRect(rect, kClrBlack);
-  ps.SetColor(kClrBlue);
+  ps.SetColor(pm::CLR_BLACK);
+  ps.FillRect(rect, pm::CLR_BLACK);
+  ps.SetColor(pm::CLR_BLUE);
   ps.Move({rect.xLeft, rect.yBottom});
 }
 
 std::int32_t DrawTraces(PlotManager& plot, PresentationSpace& ps, const pm::RectL& rect,
                         TraceDetail detail) {
   if (plot.RowCount.load(std::memory_order_acquire) == 0) return 0;
-  const PelTransform t{View.XOrigin, View.XFactor, View.YOrigin, View.YFactor};
   const bool perColumn = detail == TraceDetail::PerPelColumn;
   const int columns = std::min(plot.ColumnCount.load(std::memory_order_acquire), kPlotColumns);
   ColumnStore& store = plot.store;
@@ -272,26 +402,24 @@ std::int32_t DrawTraces(PlotManager& plot, PresentationSpace& ps, const pm::Rect
   for (int a = 1; a < columns; ++a) {
     if (plot.ColumnFlags[a].load(std::memory_order_relaxed) == 0) continue;
     WalkLock lock(store);
-    BlockSpan x, y;
-    ResetBlockCursor(store, 0);
-    int nX = NextBlockSpan(store, 0, x);
-    ResetBlockCursor(store, a);
-    int nY = NextBlockSpan(store, a, y);
-    int n = std::min(nX, nY);
+    // Read before the first block, the order covers at least every value walked below
+    // (values appended meanwhile are the next walk's).
+    const ViewTransform& view = CurrentView();
+    const PelOrder order = OrderOfPels(OrderOf(store, 0), view.XFactor);
+    const bool mirrored = order == PelOrder::Descending;
+    const PelTransform t{view.XOrigin, mirrored ? -view.XFactor : view.XFactor, view.YOrigin,
+                         view.YFactor};
+    MirrorX mirror(ps);
+    PresentationSpace& out = mirrored ? static_cast<PresentationSpace&>(mirror) : ps;
+    // The mirror of the pel columns xLeft to xRight - 1 is -xRight + 1 to -xLeft.
+    const pm::RectL area =
+        mirrored ? pm::RectL{1 - rect.xRight, rect.yBottom, 1 - rect.xLeft, rect.yTop} : rect;
     ps.SetColor(TraceColor(a));
-    TraceWalk walk(ps, rect, perColumn);
-    while (n > 0 && !walk.Ended()) {
-      const WalkEnd end = perColumn ? WalkBlock(walk, ps, t, x, y, n)
-                                    : WalkPoints(walk, ps, t, x.values, y.values, 0, n);
-      if (end == WalkEnd::GaveWay) {
-        walk.Flush();
-        return 1;
-      }
-      nY = NextBlockSpan(store, a, y);
-      nX = NextBlockSpan(store, 0, x);
-      n = std::min(nX, nY);
-    }
-    walk.Flush();
+    const bool gaveWay =
+        order == PelOrder::Unordered
+            ? WalkTrace(TraceWalk<false>(out, area, perColumn), store, a, out, t, perColumn)
+            : WalkTrace(TraceWalk<true>(out, area, perColumn), store, a, out, t, perColumn);
+    if (gaveWay) return 1;
   }
   return 1;
 }
@@ -301,7 +429,7 @@ std::int32_t DoDraw(PlotManager& plot, PresentationSpace& ps, pm::Hrgn region) {
   if (!ps.RegionBox(region, box)) return 0;
   pm::Hrgn before, ours;
   ps.ClipTo(region, before);
-  ps.FillRect(box, kClrBlack);
+  ps.FillRect(box, pm::CLR_BLACK);
   const std::int32_t result = DrawTraces(plot, ps, box);
   ps.ClipTo(before, ours);
   return result;

@@ -36,14 +36,17 @@ void DrawBackground(PlotManager& plot, PresentationSpace& ps, const pm::RectL& r
 
 // How many vertices a trace costs. Per pel column (the default) draws of each run of
 // points that fall in one pel column only the first, lowest, highest and last, and
-// passes over whole blocks left of the rectangle or inside one pel column: the same
-// pels as a line to every point, for a cost that grows with the width, not the data.
+// passes over whole blocks beyond an edge of the rectangle or inside one pel column:
+// the same pels as a line to every point, for a cost that grows with the width, not
+// the data.
 enum class TraceDetail { PerPelColumn, EveryPoint };
 
 // Draws the plotted columns inside rect's left and right edges. 0 when there is no
 // data; 1 otherwise, also when it stopped because a UM_PAINT waits at the head of the
-// queue. A point with a NaN or infinite coordinate breaks its trace. Holds the store's
-// walk lock while it walks one trace.
+// queue. A point with a NaN or infinite coordinate breaks its trace. Where column 0's
+// pels run left to right a trace ends at the right edge, where they run right to left
+// at the left edge; where they go back and forth every segment is drawn, clipped at
+// both edges. Holds the store's walk lock while it walks one trace.
 std::int32_t DrawTraces(PlotManager& plot, PresentationSpace& ps, const pm::RectL& rect,
                         TraceDetail detail = TraceDetail::PerPelColumn);
 

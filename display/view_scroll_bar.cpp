@@ -1,14 +1,31 @@
 // The scroll bar's half of the view: SetAxisLimits and DoHScroll, which reach the
 // frame's scroll bar and the drawing thread's queue through the window system.
+#include "display/view_scroll_bar.h"
+
+#include <atomic>
+
+#include "app/drawing_messages.h"
+#include "app/report.h"
+#include "display/module_state.h"
 #include "display/view_transform.h"
 #include "platform/controls.h"
 #include "platform/messages.h"
-#include "shell/report.h"
+#include "platform/params.h"
 
 namespace {
 
+// Each word is atomic and a move is one compare-exchange, since SetAxisLimits may run on
+// the file worker thread while the main thread scrolls.
+struct ScrollState {
+  std::atomic<std::uint16_t> ScrollPos{0};
+  std::atomic<std::uint16_t> LineStep{1};
+  std::atomic<std::uint16_t> PageStep{50};
+};
+
+ScrollState Scroll;
+
 bool IsSliderMessage(pm::MParam mp2) {
-  const std::uint16_t command = pm::HighShort(mp2);
+  const std::uint16_t command = pm::ScrollCommandOf(mp2);
   return command == pm::SB_SLIDERTRACK || command == pm::SB_SLIDERPOSITION;
 }
 
@@ -20,10 +37,22 @@ std::uint16_t LastSliderPosition(pm::MParam mp2) {
     pm::PeekMsg(App.habMain, &next, {}, pm::WM_HSCROLL, pm::WM_HSCROLL, pm::PM_REMOVE);
     mp2 = next.mp2;
   }
-  return pm::LowShort(mp2);
+  return pm::SliderPositionOf(mp2);
 }
 
 }  // namespace
+
+ScrollWords QueryScrollWords() {
+  return {Scroll.ScrollPos.load(std::memory_order_relaxed),
+          Scroll.LineStep.load(std::memory_order_relaxed),
+          Scroll.PageStep.load(std::memory_order_relaxed)};
+}
+
+void ResetScrollWords(const ScrollWords& words) {
+  Scroll.ScrollPos.store(words.ScrollPos, std::memory_order_relaxed);
+  Scroll.LineStep.store(words.LineStep, std::memory_order_relaxed);
+  Scroll.PageStep.store(words.PageStep, std::memory_order_relaxed);
+}
 
 std::uint32_t SetAxisLimits(std::unique_ptr<AxisLimits> limits) {
   if (!limits) return 0;
@@ -32,14 +61,12 @@ std::uint32_t SetAxisLimits(std::unique_ptr<AxisLimits> limits) {
   Scroll.PageStep.store(PageStepFor(limits->MagX), std::memory_order_relaxed);
   Scroll.LineStep.store(1, std::memory_order_relaxed);
   Scroll.ScrollPos.store(0, std::memory_order_relaxed);
-  pm::SendMsg(App.hwndHScroll.load(), pm::SBM_SETSCROLLBAR, 0, pm::MpFromShorts(0, SCROLL_RANGE));
-  const std::uint32_t posted = PostToDrawing(UM_SCALE, pm::MpFromPtr(limits.get()), 0);
-  if (posted) (void)limits.release();  // the drawing thread's from now on
-  return posted;
+  pm::SendMsg(App.hwndHScroll.load(), pm::SBM_SETSCROLLBAR, 0, pm::MpFromRange(0, SCROLL_RANGE));
+  return PostScale(std::move(limits)) ? 1 : 0;
 }
 
 std::uint32_t DoHScroll(pm::MParam mp2) {
-  const std::uint16_t command = pm::HighShort(mp2);
+  const std::uint16_t command = pm::ScrollCommandOf(mp2);
   std::uint16_t pos = 0;
   switch (command) {
     case pm::SB_LINELEFT:
@@ -66,5 +93,5 @@ std::uint32_t DoHScroll(pm::MParam mp2) {
     QueryLastError();
     return 0;
   }
-  return PostToDrawing(UM_SCROLL, pos, 0);
+  return PostScroll(pos) ? 1 : 0;
 }

@@ -3,12 +3,11 @@
 #include <charconv>
 #include <cmath>
 
-#include "shell/message.h"
-
-ViewTransform View;
-ScrollState Scroll;
+#include "app/message.h"
 
 namespace {
+
+ViewTransform View;  // drawing thread only
 
 // One axis of the limits as the transform can use it: a finite base and a nonzero
 // finite span. `adjusted` says that the limits had to be mended.
@@ -52,6 +51,18 @@ void ComputeTransform(const AxisLimits& limits) {
   View.DrawnScrollPos = 0;
 }
 
+const ViewTransform& CurrentView() {
+  return View;
+}
+
+void SetView(const ViewTransform& view) {
+  View = view;
+}
+
+void SetDrawnScrollPos(std::int32_t position) {
+  View.DrawnScrollPos = position;
+}
+
 void TakeScaleLimits(AxisLimits& limits) {
   ComputeTransform(limits);
   const UsableAxis y = Usable(limits.MinY, limits.MaxY);
@@ -63,9 +74,9 @@ void TakeScaleLimits(AxisLimits& limits) {
   limits.MaxX = static_cast<float>(double{limits.MinX} + double{View.VisibleSpanX});
 }
 
-void TakeClientSize(pm::MParam mp2) {
-  App.ClientWidth = pm::LowShort(mp2);
-  App.ClientHeight = pm::HighShort(mp2);
+void TakeClientSize(std::int32_t width, std::int32_t height) {
+  App.ClientWidth = width;
+  App.ClientHeight = height;
   ComputeTransform(View.ViewLimits);
 }
 

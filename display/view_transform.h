@@ -4,14 +4,13 @@
 // SetAxisLimits also writes from the file worker thread.
 #pragma once
 
-#include <atomic>
 #include <cmath>
 #include <cstdint>
 #include <memory>
 
-#include "platform/controls.h"
+#include "app/app_state.h"
+#include "platform/message_numbers.h"
 #include "platform/types.h"
-#include "shell/app_state.h"
 
 // The scroll bar runs from 0 to 50; one position is a fiftieth of the x range.
 inline constexpr std::int32_t SCROLL_RANGE = 50;
@@ -33,17 +32,20 @@ struct ViewTransform {
   std::int32_t DrawnScrollPos = 0;                // the position the client's pels show
 };
 
-extern ViewTransform View;  // drawing thread only
+// The transform in force (drawing thread only).
+const ViewTransform& CurrentView();
+// Puts a transform in force as it stands, for drawing through one that no limits made.
+void SetView(const ViewTransform& view);
+// The scroll position the client's pels show, once a scroll's strip is drawn.
+void SetDrawnScrollPos(std::int32_t position);
 
-// The scroll bar's state: written by the main thread, and by SetAxisLimits on the
-// file worker thread, so each word is atomic and a move is one compare-exchange.
-struct ScrollState {
-  std::atomic<std::uint16_t> ScrollPos{0};
-  std::atomic<std::uint16_t> LineStep{1};
-  std::atomic<std::uint16_t> PageStep{50};
+// The scroll bar's three words: written by the main thread, and by SetAxisLimits on the
+// file worker thread.
+struct ScrollWords {
+  std::uint16_t ScrollPos = 0;
+  std::uint16_t LineStep = 1;
+  std::uint16_t PageStep = 50;
 };
-
-extern ScrollState Scroll;
 
 // The pel of a transformed coordinate: truncated toward zero, and saturated at the
 // 32-bit range so that a far point stays on its own side. False for NaN and inf.
@@ -67,9 +69,9 @@ void ComputeTransform(const AxisLimits& limits);
 // UM_SCALE: takes the posted limits, then rewrites them as the scales are to show them
 // (MaxX = MinX + VisibleSpanX, and the unit span where the limits were unusable).
 void TakeScaleLimits(AxisLimits& limits);
-// UM_SIZE: the client size from mp2 (width low, height high), then the transform anew
-// from ViewLimits, which puts the view back at scroll position 0.
-void TakeClientSize(pm::MParam mp2);
+// UM_SIZE: the client size in pels, then the transform anew from ViewLimits, which puts
+// the view back at scroll position 0.
+void TakeClientSize(std::int32_t width, std::int32_t height);
 // UM_SCROLL to position p: fills forScales with the x and y limits now visible, moves
 // XOrigin, and answers the horizontal shift of the pels (positive: to the right),
 // saturated at the client width. DrawnScrollPos is the caller's to set once the strip
@@ -85,15 +87,3 @@ std::uint16_t StepScrollPosition(std::uint16_t command, std::uint16_t pos, std::
 
 // Shows "Graph Diagnostic" with XOrigin, YOrigin, XFactor and YFactor (drawing thread).
 void GraphDiagnostic();
-
-// These two need the window system (library display).
-//
-// Installs new view limits from the main or the file worker thread: the scroll bar
-// back to 0, the page step for the magnification, and UM_SCALE to the drawing
-// thread, which then owns the record. A record that cannot be posted is freed here.
-// Answers the post's result.
-std::uint32_t SetAxisLimits(std::unique_ptr<AxisLimits> limits);
-// A WM_HSCROLL's mp2 on the main thread (the client has already taken the last of the
-// waiting ones): moves the scroll position, sets the thumb and posts UM_SCROLL. A
-// thumb release also swallows the slider messages behind it. 0 when nothing is posted.
-std::uint32_t DoHScroll(pm::MParam mp2);

@@ -1,5 +1,7 @@
 #include "files/binary_reader.h"
 
+#include <algorithm>
+#include <atomic>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -7,9 +9,10 @@
 #include <type_traits>
 #include <vector>
 
+#include "app/app_state.h"
+#include "files/file_message.h"
+#include "files/file_op.h"
 #include "files/row_batch.h"
-#include "shell/app_state.h"
-#include "shell/message.h"
 #include "store/plot_manager.h"
 
 namespace {
@@ -27,11 +30,12 @@ float Convert(Element v) {
 // Converts whole records to rows of floats, after the record number when `first`
 // is 1, looking for an abort before each record; the number of rows made.
 template <class Element>
-std::size_t ConvertRecords(const unsigned char* at, std::size_t records, std::int32_t columns,
-                           std::int32_t first, std::int32_t record, float* rows) {
+std::size_t ConvertRecords(const std::atomic<std::uint32_t>& state, const unsigned char* at,
+                           std::size_t records, std::int32_t columns, std::int32_t first,
+                           std::int32_t record, float* rows) {
   const std::int32_t width = first + columns;
   for (std::size_t r = 0; r < records; ++r, rows += width) {
-    if (FileOpStopRequested()) return r;
+    if (FileOpStopRequested(state)) return r;
     if (first) rows[0] = static_cast<float>(record + static_cast<std::int32_t>(r));
     for (std::int32_t j = 0; j < columns; ++j, at += sizeof(Element)) {
       Element v;
@@ -42,18 +46,18 @@ std::size_t ConvertRecords(const unsigned char* at, std::size_t records, std::in
   return records;
 }
 
-std::size_t ConvertRecords(std::int32_t elementType, const unsigned char* at, std::size_t records,
-                           std::int32_t columns, std::int32_t first, std::int32_t record,
-                           float* rows) {
+std::size_t ConvertRecords(const std::atomic<std::uint32_t>& state, std::int32_t elementType,
+                           const unsigned char* at, std::size_t records, std::int32_t columns,
+                           std::int32_t first, std::int32_t record, float* rows) {
   switch (elementType) {
     case BT_UBYTE:
-      return ConvertRecords<std::uint8_t>(at, records, columns, first, record, rows);
+      return ConvertRecords<std::uint8_t>(state, at, records, columns, first, record, rows);
     case BT_FLOAT:
-      return ConvertRecords<float>(at, records, columns, first, record, rows);
+      return ConvertRecords<float>(state, at, records, columns, first, record, rows);
     case BT_DOUBLE:
-      return ConvertRecords<double>(at, records, columns, first, record, rows);
+      return ConvertRecords<double>(state, at, records, columns, first, record, rows);
     default:
-      return ConvertRecords<std::int32_t>(at, records, columns, first, record, rows);
+      return ConvertRecords<std::int32_t>(state, at, records, columns, first, record, rows);
   }
 }
 
@@ -81,12 +85,12 @@ float IntToFloatDown(std::int32_t value) {
   return f;
 }
 
-std::int32_t ReadBinaryFile(std::int32_t columnCount, std::int32_t incrementCol1,
-                            std::int32_t elementType) {
+std::int32_t ReadBinaryFile(const FileOp& op, const BinaryReadParams& params,
+                            std::int32_t firstRecord) {
+  const auto [columnCount, incrementCol1, elementType] = params;
   const int elementSize = ElementSize(elementType);
   if (columnCount < 1 || elementSize == 0 || columnCount > kMaxRecordBytes / elementSize) return 0;
-  PlotManager& plot = *App.pPlot;
-  std::FILE* const file = App.DataFile;
+  PlotManager& plot = op.plot;
   const std::int32_t base = plot.ColumnCount.load(std::memory_order_acquire);
   plot.AddFileEntry();
 
@@ -100,27 +104,30 @@ std::int32_t ReadBinaryFile(std::int32_t columnCount, std::int32_t incrementCol1
   std::vector<unsigned char> chunk(inPlace ? 0 : perChunk * recordBytes);
   std::vector<float> rows(perChunk * static_cast<std::size_t>(width));
   RowBatch batch(plot, base, incrementCol1 != 0);
-  std::int32_t record = 0;
+  std::int32_t record = firstRecord;
   for (;;) {
+    // No more records than rows can still be held, so that no record number passes
+    // kMaxRows; one more when none can, which the store then refuses.
+    const std::size_t room = static_cast<std::size_t>(kMaxRows - record);
+    const std::size_t wanted = std::max<std::size_t>(std::min(perChunk, room), 1);
     const std::size_t records = std::fread(inPlace ? static_cast<void*>(rows.data()) : chunk.data(),
-                                           recordBytes, perChunk, file);
+                                           recordBytes, wanted, op.file);
     std::size_t made = records;
     if (!inPlace) {
-      made = ConvertRecords(elementType, chunk.data(), records, columnCount, first, record,
-                            rows.data());
+      made = ConvertRecords(op.state, elementType, chunk.data(), records, columnCount, first,
+                            record, rows.data());
     } else {
       for (std::size_t r = 0; r < records; ++r)
-        if (FileOpStopRequested()) {
+        if (FileOpStopRequested(op.state)) {
           made = r;
           break;
         }
     }
     if (!batch.AddRows(record, static_cast<std::int32_t>(made), rows.data(), width)) {
-      ShowMessage("Reading Data", "Out of Buffer Space");
-      return 1;
+      return ShowFileOpMessage(op.state, "Reading Data", "Out of Buffer Space") ? 1 : 0;
     }
     if (made < records) return 0;
-    if (records < perChunk) return 1;
+    if (records < wanted) return 1;
     record += static_cast<std::int32_t>(records);
   }
 }

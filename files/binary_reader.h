@@ -1,9 +1,12 @@
-// Reads a headerless binary file of fixed-size records from App.DataFile: each
-// record a row, each element a column, optionally after a generated column that
+// Reads a headerless binary file of fixed-size records from op.file into op.plot:
+// each record a row, each element a column, optionally after a generated column that
 // numbers the records.
 #pragma once
 
 #include <cstdint>
+
+#include "app/app_state.h"
+#include "files/file_op.h"
 
 inline constexpr int kMaxRecordBytes = 160;
 
@@ -13,9 +16,11 @@ int ElementSize(std::int32_t elementType);
 // A 32-bit integer as the largest float not greater than it.
 float IntToFloatDown(std::int32_t value);
 
-// 1: the read ended (end of the file, a read error, or "Out of Buffer Space");
-// 0: it stopped for FS_ABORT or FS_EXIT, or nothing was read because the format is
-// not one the reader can hold (a column count below 1, a record over 160 bytes, an
-// unknown element type). It does not close the file.
-std::int32_t ReadBinaryFile(std::int32_t columnCount, std::int32_t incrementCol1,
-                            std::int32_t elementType);
+// 1: the read ended (end of the file, a read error, or "Out of Buffer Space", also
+// for a record past kMaxRows); 0: it stopped for FS_ABORT or FS_EXIT on op.state, or
+// nothing was read because the format in params is not one the reader can hold (a
+// column count below 1, a record over 160 bytes, an unknown element type). It does not
+// close the file.
+// Records are numbered from firstRecord, which only a test sets.
+std::int32_t ReadBinaryFile(const FileOp& op, const BinaryReadParams& params,
+                            std::int32_t firstRecord = 0);

@@ -5,14 +5,15 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/app_state.h"
+#include "app/message.h"
+#include "app/report.h"
+#include "files/data_file.h"
 #include "files/safe_save.h"
 #include "platform/dialogs.h"
 #include "platform/messages.h"
 #include "platform/resources.h"
 #include "resources/ids.h"
-#include "shell/app_state.h"
-#include "shell/help.h"
-#include "shell/message.h"
 
 namespace {
 
@@ -88,7 +89,7 @@ int OpenDataFile(std::uint32_t titleId, std::string& name, const char* mode) {
   char title[256] = "";
   pm::LoadString(App.habMain, titleId, title);
   if (!SelectFile(title, name)) return 0;
-  App.DataFile = mode[0] == 'w' ? OpenSaveFile(name) : std::fopen(name.c_str(), mode);
+  App.DataFile = mode[0] == 'w' ? OpenSaveFile(name) : OpenForReading(name);
   if (!App.DataFile) {
     ShowMessage("FileOpen", "File cannot be opened");
     return 0;

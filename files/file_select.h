@@ -10,7 +10,8 @@
 
 // Shows the file dialog titled with string titleId and opens the chosen file into
 // App.DataFile: mode "w" as a new file that replaces it once the save is whole
-// (files/safe_save.h), any other mode with fopen. name receives the chosen path.
+// (files/safe_save.h), any other mode for reading (files/data_file.h), bytes unchanged.
+// name receives the chosen path.
 // 1 when a file was chosen and opened; 0 when the dialog was cancelled or failed, or the
 // file cannot be opened ("FileOpen" / "File cannot be opened", name keeps the path).
 int OpenDataFile(std::uint32_t titleId, std::string& name, const char* mode);

@@ -4,25 +4,31 @@
 #include <sys/syscall.h>
 #include <unistd.h>
 
+#include <atomic>
 #include <climits>
 #include <cstdio>
 #include <ctime>
 #include <memory>
 
+#include "app/app_state.h"
+#include "app/message.h"
+#include "display/view_scroll_bar.h"
 #include "display/view_transform.h"
 #include "files/binary_reader.h"
+#include "files/data_file.h"
+#include "files/file_op.h"
+#include "files/parallel_text_read.h"
 #include "files/safe_save.h"
-#include "files/text_reader.h"
 #include "files/text_writer.h"
 #include "platform/control.h"
 #include "platform/messages.h"
-#include "shell/app_state.h"
-#include "shell/message.h"
 #include "store/plot_manager.h"
 
 namespace {
 
 constexpr std::uint32_t kIdleLookMs = 250;
+
+std::atomic<std::uint32_t> abortWaitMs{kAbortWaitMs};
 
 // The worker sleeps on the state word itself (a futex), so that a store that wakes it
 // cannot fall between its look at the word and its sleep.
@@ -59,29 +65,38 @@ void PublishView() {
   SetAxisLimits(App.pPlot->WholeView());
 }
 
+// The operation on the shared stream and data set, stopped through the shared word.
+FileOp SharedOp() {
+  return {App.DataFile, *App.pPlot, App.FileState};
+}
+
 void Serve(std::uint32_t state) {
   switch (state) {
     case FS_IDLE:
       WaitWhileState(FS_IDLE, kIdleLookMs);
       break;
     case FS_READTEXT:
-      if (ReadTextFile()) PublishView();
+      // A pipe without a writer yet is not an empty file: nothing is read before it
+      // has data.
+      if (AwaitData(App.DataFile, App.FileState) && ReadTextFileOnAllCores(SharedOp()))
+        PublishView();
       CloseDataFile();
       ReturnToIdle(state);
       break;
     case FS_READBINARY: {
-      const BinaryReadParams p = App.BinaryReadParams;
-      if (ReadBinaryFile(p.columnCount, p.incrementCol1, p.elementType)) PublishView();
+      const BinaryReadParams params = App.BinaryReadParams;  // as they are now
+      if (AwaitData(App.DataFile, App.FileState) && ReadBinaryFile(SharedOp(), params))
+        PublishView();
       CloseDataFile();
       ReturnToIdle(state);
       break;
     }
     case FS_WRITETEXT:
-      FinishSave(WriteTextFile() == 1);
+      FinishSave(WriteTextFile(SharedOp()) == 1, App.FileState);
       ReturnToIdle(state);
       break;
     case FS_ABORT:
-      FinishSave(false);  // also removes the new file of a save that never began
+      FinishSave(false, App.FileState);  // also removes the new file of a save that never began
       ReturnToIdle(state);
       pm::PostEventSem(App.hevFiles.load(std::memory_order_acquire));
       break;
@@ -109,13 +124,17 @@ void SetFileState(std::uint32_t state) {
   WakeWorker();
 }
 
+std::uint32_t SetAbortWaitMs(std::uint32_t ms) {
+  return abortWaitMs.exchange(ms, std::memory_order_relaxed);
+}
+
 bool AbortFileOp() {
   if (App.FileState.load(std::memory_order_acquire) == FS_IDLE) return true;
   const pm::Hev sem = App.hevFiles.load(std::memory_order_acquire);
   std::uint32_t postCount = 0;
   pm::ResetEventSem(sem, &postCount);  // before the store: an old post cannot end the wait
   SetFileState(FS_ABORT);
-  const pm::ApiRet rc = pm::WaitEventSem(sem, kAbortWaitMs);
+  const pm::ApiRet rc = pm::WaitEventSem(sem, abortWaitMs.load(std::memory_order_relaxed));
   const bool idle = App.FileState.load(std::memory_order_acquire) == FS_IDLE;
   if (!idle || rc != pm::NO_ERROR) {
     char text[64];

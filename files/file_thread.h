@@ -28,3 +28,7 @@ void SetFileState(std::uint32_t state);
 bool AbortFileOp();
 
 inline constexpr std::uint32_t kAbortWaitMs = 10000;
+
+// How long AbortFileOp waits: kAbortWaitMs, unless a test that waits it out on purpose
+// shortens it. Returns the wait before.
+std::uint32_t SetAbortWaitMs(std::uint32_t ms);

@@ -12,6 +12,11 @@ bool RowBatch::AddRows(std::int32_t firstRow, std::int32_t rows, const float* va
          Add(firstRow, rows, values, width, PlotManager::ValueLayout::RowAfterRow(width));
 }
 
+bool RowBatch::AddColumns(std::int32_t firstRow, std::int32_t rows, const float* values,
+                          std::int32_t width) {
+  return Flush() && Add(firstRow, rows, values, width, {1, rows});
+}
+
 bool RowBatch::Flush() {
   if (rows_ == 0) return true;
   const bool added = Add(firstRow_, rows_, values_.get(), width_, {1, kColumnStep});

@@ -27,6 +27,9 @@ class RowBatch {
   inline bool EndRow(std::int32_t row, std::int32_t width);
   // Whole rows at once (one after the other in values), after the ones gathered.
   bool AddRows(std::int32_t firstRow, std::int32_t rows, const float* values, std::int32_t width);
+  // The same with the values column after column: values[k * rows + r].
+  bool AddColumns(std::int32_t firstRow, std::int32_t rows, const float* values,
+                  std::int32_t width);
   bool Flush();
 
   static constexpr std::int32_t kRows = 1024;  // gathered before they are stored
@@ -50,6 +53,10 @@ class RowBatch {
 };
 
 inline bool RowBatch::EndRow(std::int32_t row, std::int32_t width) {
+  if (row >= kMaxRows) {  // the store would refuse it: the rows before go in, the read ends
+    Flush();
+    return false;
+  }
   if (rows_ > 0 && !(width == width_ && row == firstRow_ + rows_)) {
     // The row starts a new run: the gathered rows go first, then it moves to the front.
     const std::int32_t built = rows_;

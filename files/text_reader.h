@@ -1,11 +1,14 @@
-// Reads a text data file from App.DataFile into the plot model: one row per line
-// that begins with a number, the numbers of a row going to consecutive columns from
-// the column count at the start of the read (so Import adds columns on the right).
+// Reads a text data file from op.file into op.plot: one row per line that begins with
+// a number, the numbers of a row going to consecutive columns from the column count at
+// the start of the read (so Import adds columns on the right).
 #pragma once
 
 #include <cstdint>
 
+#include "files/file_op.h"
+
 // 1: the read ended (end of the data, a read error, or "Out of Buffer Space" after
-// the store refused a value); 0: it stopped for FS_ABORT or FS_EXIT. Neither opens,
-// rewinds nor closes the file.
-std::int32_t ReadTextFile();
+// the store refused a value or the rows reached kMaxRows); 0: it stopped for FS_ABORT
+// or FS_EXIT on op.state. Neither opens, rewinds nor closes the file. Rows are numbered
+// from firstRow, which only a test sets, to start near the highest row.
+std::int32_t ReadTextFile(const FileOp& op, std::int32_t firstRow = 0);

@@ -1,12 +1,15 @@
 #include "files/text_writer.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdio>
+#include <limits>
 #include <vector>
 
+#include "app/app_state.h"
+#include "files/file_message.h"
+#include "files/file_op.h"
 #include "files/number_text.h"
-#include "shell/app_state.h"
-#include "shell/message.h"
 #include "store/plot_manager.h"
 
 namespace {
@@ -35,43 +38,46 @@ struct OutputBuffer {
 
 }  // namespace
 
-std::int32_t WriteTextFile() {
-  PlotManager& plot = *App.pPlot;
-  OutputBuffer out{App.DataFile};
-  // One slot per column the store can hold, so no loaded column is left out.
-  std::array<float, kColumnSlots> slots{};
-  std::int32_t width = 0;
-  std::int32_t row = 0;
-  std::int32_t column = 0;
+std::int32_t WriteTextFile(const FileOp& op) {
+  PlotManager& plot = op.plot;
+  ColumnStore& store = plot.store;
+  OutputBuffer out{op.file};
+  const std::int32_t columns =
+      std::min(plot.ColumnCount.load(std::memory_order_acquire), kColumnSlots);
+  const std::int32_t rows = columns > 0 ? plot.RowCount.load(std::memory_order_acquire) : 0;
+  // A column may hold fewer values than RowCount (a pasted block of fewer rows, a
+  // ragged file): the cells it lacks are written as gaps, which the reader reads back
+  // as gaps, so that every row and every value reaches the file.
+  constexpr float kGap = std::numeric_limits<float>::quiet_NaN();
+  std::array<bool, kColumnSlots> hasMore{};
+  for (std::int32_t c = 0; c < columns; ++c) hasMore[c] = RewindColumn(store, c);
   std::int32_t result = 1;
-  for (;;) {
-    if (FileOpStopRequested()) {
+  for (std::int32_t row = 0;; ++row) {
+    // Once a row: a row is at most kColumnSlots values, so an abort still ends the
+    // write at once.
+    if (FileOpStopRequested(op.state)) {
       result = 0;
       break;
     }
-    float value = 0.0f;
-    const bool more = plot.GetPoint(row, column, value);
-    if (column + 1 > width && column < kColumnSlots) width = column + 1;
-    if (row > 0 && column == 0) {
-      // A new row has begun, so the previous one is complete.
-      char* at = out.Reserve();
-      *at++ = '\n';
-      out.Commit(at);
-      for (std::int32_t i = 0; i < width; ++i) {
-        at = out.Reserve();
-        *at++ = '\t';
-        out.Commit(FormatValue(at, slots[i]));
-        slots[i] = 0.0f;
+    if (row == rows) break;
+    char* at = out.Reserve();
+    *at++ = '\n';
+    out.Commit(at);
+    for (std::int32_t c = 0; c < columns; ++c) {
+      float value = kGap;
+      if (hasMore[c] && !NextValue(store, c, value)) {
+        hasMore[c] = false;
+        value = kGap;
       }
-      if (out.failed) break;
+      at = out.Reserve();
+      *at++ = '\t';
+      out.Commit(FormatValue(at, value));
     }
-    if (!more) break;
-    slots[column] = value;
-    ++column;
+    if (out.failed) break;
   }
   out.Flush();
   if (out.failed || std::fflush(out.file) != 0 || std::ferror(out.file)) {
-    ShowMessage("Writing Data", "Cannot Write the File");
+    ShowFileOpMessage(op.state, "Writing Data", "Cannot Write the File");
     return 0;
   }
   return result;

@@ -1,11 +1,15 @@
-// Writes the loaded data to App.DataFile as a text data file that the text reader
+// Writes the data of op.plot to op.file as a text data file that the text reader
 // reads back into the same columns: an empty first line, then one line per row,
 // each value as a tab and the number, and no line end after the last row.
 #pragma once
 
 #include <cstdint>
 
-// 1: the walk ended and what it gave is in the stream (all rows, no data, or the rows
-// before a column ran out); 0: it stopped for FS_ABORT or FS_EXIT, or a write failed,
-// which "Writing Data" reports. It does not close the file.
-std::int32_t WriteTextFile();
+#include "files/file_op.h"
+
+// Every row up to RowCount, each with ColumnCount fields: a cell that its column does
+// not hold (the column is shorter than the others) is written as "nan", a gap.
+// 1: every row is in the stream, or there is no data; 0: it stopped for FS_ABORT or
+// FS_EXIT on op.state, or a write failed, which "Writing Data" reports unless a stop
+// was asked for. It does not close the file.
+std::int32_t WriteTextFile(const FileOp& op);

@@ -15,16 +15,13 @@
 #include <cstdint>
 #include <string_view>
 
+#include "platform/error_codes.h"
 #include "platform/types.h"
 
 namespace pm {
 
 inline constexpr std::uint32_t CF_TEXT = 1;
 inline constexpr std::uint32_t CFI_POINTER = 0x0400;
-
-// Error codes of the clipboard (messages.h has the error identity).
-inline constexpr std::uint16_t ERR_CLIPBOARD_NOT_OPEN = 0x1010;  // not open by this thread
-inline constexpr std::uint16_t ERR_INVALID_FORMAT = 0x1011;      // not CF_TEXT, CFI_POINTER
 
 // WinOpenClipbrd: the clipboard for the calling thread alone, waiting while another thread
 // has it; opening it again on the same thread is counted.

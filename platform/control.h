@@ -9,27 +9,10 @@
 #include <string>
 #include <string_view>
 
+#include "platform/error_codes.h"
 #include "platform/types.h"
 
 namespace pm {
-
-// Return codes.
-using ApiRet = std::uint32_t;
-inline constexpr ApiRet NO_ERROR = 0;
-inline constexpr ApiRet ERROR_PATH_NOT_FOUND = 3;
-inline constexpr ApiRet ERROR_INVALID_HANDLE = 6;
-inline constexpr ApiRet ERROR_NOT_ENOUGH_MEMORY = 8;
-inline constexpr ApiRet ERROR_INVALID_PARAMETER = 87;
-inline constexpr ApiRet ERROR_INVALID_NAME = 123;
-inline constexpr ApiRet ERROR_MAX_THRDS_REACHED = 164;
-inline constexpr ApiRet ERROR_DUPLICATE_NAME = 285;
-inline constexpr ApiRet ERROR_ALREADY_POSTED = 299;
-inline constexpr ApiRet ERROR_ALREADY_RESET = 300;
-inline constexpr ApiRet ERROR_SEM_BUSY = 301;
-inline constexpr ApiRet ERROR_INVALID_THREADID = 309;
-inline constexpr ApiRet ERROR_INVALID_PCLASS = 335;
-inline constexpr ApiRet ERROR_INVALID_ADDRESS = 487;
-inline constexpr ApiRet ERROR_TIMEOUT = 640;
 
 // A thread's entry function; arg is what CreateThread was given.
 using ThreadEntry = void (*)(std::uintptr_t arg);

@@ -23,17 +23,17 @@
 
 #include <cstdint>
 
+#include "platform/message_numbers.h"
 #include "platform/types.h"
 
 namespace pm {
 
 inline constexpr std::uint16_t FID_MENU = 0x8005;
 
-// Where a WM_COMMAND came from: the low 16 bits of its mp2.
-inline constexpr std::uint16_t CMDSRC_PUSHBUTTON = 1;
-inline constexpr std::uint16_t CMDSRC_MENU = 2;
-inline constexpr std::uint16_t CMDSRC_ACCELERATOR = 3;
-inline constexpr std::uint16_t CMDSRC_OTHER = 0;
+// Posts WM_COMMAND to a window: mp1 low the command, mp2 low its source.
+bool PostCommand(Hwnd hwnd, std::uint16_t command, std::uint16_t source);
+// Posts WM_HELP to a window: mp1 low the item help is asked for, mp2 low its source.
+bool PostHelp(Hwnd hwnd, std::uint16_t item, std::uint16_t source);
 
 // MM_SETITEMATTR: mp1 low the item id, high 1 to search the pull-downs too; mp2 low the
 // attribute bits to change, high their new values. TRUE when the item was found.
@@ -44,23 +44,10 @@ inline constexpr Msg MM_QUERYITEMATTR = 0x0193;
 inline constexpr std::uint16_t MIA_CHECKED = 0x2000;
 inline constexpr std::uint16_t MIA_DISABLED = 0x4000;
 
-// SBM_SETSCROLLBAR: mp1 low the thumb position; mp2 low the first position, high the last.
-inline constexpr Msg SBM_SETSCROLLBAR = 0x01A0;
-// SBM_SETPOS: mp1 low the thumb position, kept within the range.
-inline constexpr Msg SBM_SETPOS = 0x01A1;
-// SBM_QUERYPOS: answers the thumb position.
-inline constexpr Msg SBM_QUERYPOS = 0x01A2;
-// SBM_QUERYRANGE: answers the first position low, the last high.
-inline constexpr Msg SBM_QUERYRANGE = 0x01A3;
-// All four answer TRUE (or the value asked for); positions are signed 16-bit values.
-
-// Scroll commands: the high 16 bits of a WM_HSCROLL's mp2.
-inline constexpr std::uint16_t SB_LINELEFT = 1;
-inline constexpr std::uint16_t SB_LINERIGHT = 2;
-inline constexpr std::uint16_t SB_PAGELEFT = 3;
-inline constexpr std::uint16_t SB_PAGERIGHT = 4;
-inline constexpr std::uint16_t SB_SLIDERTRACK = 5;
-inline constexpr std::uint16_t SB_SLIDERPOSITION = 6;
-inline constexpr std::uint16_t SB_ENDSCROLL = 7;  // never sent here
+// Sets (on) or clears one attribute of a menu item, searching the pull-downs too: sends
+// MM_SETITEMATTR with the attribute as the bits to change and, as their new values, the
+// attribute itself or its complement.
+// TRUE when the item was found.
+bool SetMenuItemAttribute(Hwnd menu, std::uint16_t item, std::uint16_t attribute, bool on);
 
 }  // namespace pm

@@ -8,11 +8,13 @@
 #include <QLineEdit>
 #include <QPointer>
 #include <QPushButton>
+#include <QStyle>
 #include <algorithm>
 
 #include "platform/controls.h"
 #include "platform/detail/control_window.h"
 #include "platform/detail/dialog_part.h"
+#include "platform/detail/dialog_units.h"
 #include "platform/detail/frame_widget.h"
 #include "platform/detail/modal_loop.h"
 #include "platform/detail/qt_app.h"
@@ -53,21 +55,41 @@ class ButtonPart : public DesktopPart {
   QPointer<QAbstractButton> button_;
 };
 
+// A single-line entry field that shows its text from the start: a Qt line edit scrolls to
+// its cursor, which setText and the select-all on Tab leave at the end, so a text longer
+// than the field would show only its end ("00.000" for "  100.000").
+class EntryFieldWidget : public QLineEdit {
+ public:
+  using QLineEdit::QLineEdit;
+  void SetTextFromStart(const QString& text) {
+    setText(text);
+    setCursorPosition(0);
+  }
+
+ protected:
+  void focusInEvent(QFocusEvent* event) override {
+    QLineEdit::focusInEvent(event);
+    // The whole text stays selected, with the cursor at its start.
+    const int length = static_cast<int>(text().size());
+    if (length > 0 && selectedText().size() == length) setSelection(length, -length);
+  }
+};
+
 class EntryFieldPart : public DesktopPart {
  public:
-  EntryFieldPart(QLineEdit* field, std::uint16_t limit) : field_(field), limit_(limit) {}
+  EntryFieldPart(EntryFieldWidget* field, std::uint16_t limit) : field_(field), limit_(limit) {}
   void ShowText(std::string_view text) override {
     if (!field_) return;
     // The limit is for typing: a longer text set by the program is shown whole, so that
     // what is read back is what was set.
     const QString shown = ToQt(text);
     field_->setMaxLength(std::max<int>(limit_, static_cast<int>(shown.size())));
-    field_->setText(shown);
+    field_->SetTextFromStart(shown);
   }
   QWidget* Widget() const override { return field_; }
 
  private:
-  QPointer<QLineEdit> field_;
+  QPointer<EntryFieldWidget> field_;
   std::uint16_t limit_;
 };
 
@@ -104,24 +126,24 @@ std::shared_ptr<const WindowClass> ItemClass(ControlKind kind) {
   }
 }
 
-// Dialog units to pels: a quarter of the font's average character width across, an eighth
-// of its height up.
-struct DialogUnits {
-  int charWidth;
-  int charHeight;
-  int X(int du) const { return du * charWidth / 4; }
-  int Y(int du) const { return du * charHeight / 8; }
-};
+// An entry field's margin lies around the rectangle of its text, as the templates expect:
+// the field grows by its frame and the room its line edit keeps around the text.
+QRect WithMarginAround(const QLineEdit* field, const QRect& text) {
+  const int frame = field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, nullptr, field);
+  const int across = frame + 2;  // a line edit keeps two pels clear left and right of its text
+  const int up = (field->sizeHint().height() - field->fontMetrics().height() + 1) / 2;
+  return text.adjusted(-across, -up, across, up);
+}
 
 // Makes item c of the dialog: its Qt control, placed from the lower-left corner, and its
 // window.
 void AddItem(Window* dialog, DialogWidget* widget, const DialogControl& c, const DialogUnits& u,
              int height) {
-  const QRect place(u.X(c.x), height - u.Y(c.y) - u.Y(c.cy), u.X(c.cx), u.Y(c.cy));
+  QRect place(u.X(c.x), height - u.Y(c.y) - u.Y(c.cy), u.X(c.cx), u.Y(c.cy));
   std::unique_ptr<DesktopPart> part;
   QWidget* control = nullptr;
   QPushButton* push = nullptr;
-  QLineEdit* field = nullptr;
+  EntryFieldWidget* field = nullptr;
   switch (c.kind) {
     case ControlKind::StaticText: {
       auto* label = new QLabel(widget);
@@ -131,8 +153,9 @@ void AddItem(Window* dialog, DialogWidget* widget, const DialogControl& c, const
       break;
     }
     case ControlKind::EntryField:
-      field = new QLineEdit(widget);
+      field = new EntryFieldWidget(widget);
       field->setFrame((c.style & CTL_MARGIN) != 0);
+      if (field->hasFrame()) place = WithMarginAround(field, place);
       control = field;
       part = std::make_unique<EntryFieldPart>(field, c.textLimit);
       break;
@@ -207,8 +230,7 @@ Hwnd LoadDlg(Hwnd parent, Hwnd owner, WindowProc proc, std::uint32_t id, void* c
   }
   auto* widget = new DialogWidget(owner ? FrameWidgetOf(owner) : nullptr);
   widget->setWindowTitle(ToQt(t->title));
-  const QFontMetrics metrics(widget->font());
-  const DialogUnits u{metrics.averageCharWidth(), metrics.height()};
+  const DialogUnits u = DialogUnits::Of(QFontMetrics(widget->font()));
   const QSize size(u.X(t->cx), u.Y(t->cy));
   widget->setFixedSize(size);
   widget->move(u.X(t->x), ScreenSize().cy - u.Y(t->y) - size.height());
@@ -269,7 +291,7 @@ MResult DefDlgProc(Hwnd dialog, Msg msg, MParam mp1, MParam mp2) {
       DismissDlg(dialog, LowShort(mp1));
       return 0;
     case WM_CLOSE:
-      PostMsg(dialog, WM_COMMAND, MpFromShorts(DID_CANCEL, 0), MpFromShorts(CMDSRC_OTHER, 0));
+      PostCommand(dialog, DID_CANCEL, CMDSRC_OTHER);
       return 0;
     default:
       return DefWindowProc(dialog, msg, mp1, mp2);

@@ -14,6 +14,7 @@
 #include <string>
 #include <string_view>
 
+#include "platform/message_numbers.h"
 #include "platform/types.h"
 #include "platform/windows.h"
 
@@ -67,11 +68,6 @@ inline constexpr std::uint16_t DID_OK = 1;
 inline constexpr std::uint16_t DID_CANCEL = 2;
 inline constexpr std::uint16_t DID_HELP_PB = 0x0103;  // the file dialog's Help button
 inline constexpr std::uint32_t DID_ERROR = 0xFFFF;
-
-// Messages of dialogs and their controls.
-inline constexpr Msg WM_INITDLG = 0x003B;     // sent once built: mp1 0, mp2 the creation data
-inline constexpr Msg BM_QUERYCHECK = 0x0124;  // a check box's state, 0 or 1
-inline constexpr Msg BM_SETCHECK = 0x0125;    // mp1 low the new state; answers the old one
 
 // WinLoadDlg: builds dialog id from its template as a hidden Qt dialog owned by the frame
 // of owner, its controls child windows with the template's ids; procedure proc receives

@@ -36,10 +36,13 @@ void Begin(FileDialogWidget* widget, const std::string& fullFile) {
   const std::string directory = slash == std::string::npos ? "" : fullFile.substr(0, slash + 1);
   const std::string name = slash == std::string::npos ? fullFile : fullFile.substr(slash + 1);
   widget->setDirectory(directory.empty() ? QDir::currentPath() : ToQt(directory));
+  // The pattern comes first and is chosen; every other file is one choice away.
+  const QString allFiles = QStringLiteral("All files (*)");
   if (name.find_first_of("*?[") != std::string::npos) {
-    widget->setNameFilter(ToQt(name));
-  } else if (!name.empty()) {
-    widget->selectFile(ToQt(name));
+    widget->setNameFilters({ToQt(name), allFiles});
+  } else {
+    widget->setNameFilters({allFiles});
+    if (!name.empty()) widget->selectFile(ToQt(name));
   }
   widget->setFilter(widget->filter() & ~QDir::CaseSensitive);  // a pattern matches any case
 }

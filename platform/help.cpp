@@ -5,6 +5,7 @@
 #include <QApplication>
 #include <QPointer>
 #include <QTextBrowser>
+#include <QUrl>
 #include <QWindow>
 #include <filesystem>
 #include <fstream>
@@ -24,6 +25,40 @@ using namespace detail;
 
 namespace {
 
+// A panel is addressed as "panel:ID": the help window shows panels and follows the links
+// between them itself, and its history goes back (Alt+Left) and forward (Alt+Right).
+QUrl PanelAddress(std::uint16_t panel) {
+  return QUrl(QStringLiteral("panel:%1").arg(panel));
+}
+
+QString Document(const HelpPanel& panel) {
+  QString html = QStringLiteral("<h2>%1</h2>").arg(ToQt(panel.title).toHtmlEscaped());
+  if (panel.html) return html + ToQt(panel.body);
+  for (const QString& paragraph : ToQt(panel.body).split(QStringLiteral("\n\n"))) {
+    if (!paragraph.trimmed().isEmpty()) html += "<p>" + paragraph.toHtmlEscaped() + "</p>";
+  }
+  return html;
+}
+
+class HelpBrowser : public QTextBrowser {
+ public:
+  explicit HelpBrowser(const HelpLibrary* library) : library_(library) {}
+
+  QVariant loadResource(int type, const QUrl& address) override {
+    if (address.scheme() != QLatin1String("panel"))
+      return QTextBrowser::loadResource(type, address);
+    bool ok = false;
+    const unsigned id = address.path().toUInt(&ok);
+    const auto it =
+        ok ? library_->panels.find(static_cast<std::uint16_t>(id)) : library_->panels.end();
+    if (it == library_->panels.end()) return {};
+    return Document(it->second);
+  }
+
+ private:
+  const HelpLibrary* library_;
+};
+
 class HelpPart : public DesktopPart {
  public:
   HelpPart(HelpLibrary library, HelpTable table, std::vector<HelpSubtable> subtables,
@@ -40,12 +75,12 @@ class HelpPart : public DesktopPart {
     const auto it = library_.panels.find(panel);
     if (it == library_.panels.end()) return false;
     if (!window_) {
-      window_ = new QTextBrowser();
+      window_ = new HelpBrowser(&library_);
       window_->setAttribute(Qt::WA_QuitOnClose, false);
       window_->setWindowTitle(ToQt(title_));
       window_->resize(480, 360);
     }
-    window_->setHtml(Document(it->second));
+    window_->setSource(PanelAddress(panel));
     window_->show();
     window_->raise();
     window_->activateWindow();
@@ -73,15 +108,6 @@ class HelpPart : public DesktopPart {
   }
 
  private:
-  static QString Document(const HelpPanel& panel) {
-    QString html = QStringLiteral("<h2>%1</h2>").arg(ToQt(panel.title).toHtmlEscaped());
-    if (panel.html) return html + ToQt(panel.body);
-    for (const QString& paragraph : ToQt(panel.body).split(QStringLiteral("\n\n"))) {
-      if (!paragraph.trimmed().isEmpty()) html += "<p>" + paragraph.toHtmlEscaped() + "</p>";
-    }
-    return html;
-  }
-
   HelpLibrary library_;
   HelpTable table_;
   std::vector<HelpSubtable> subtables_;

@@ -19,21 +19,11 @@
 #include <cstdint>
 #include <string>
 
+#include "platform/error_codes.h"
+#include "platform/message_numbers.h"
 #include "platform/types.h"
 
 namespace pm {
-
-// HM_DISPLAY_HELP: mp1 low the panel id, mp2 HM_RESOURCEID; answers 0 when the panel is
-// shown, HMERR_NO_PANEL when the library has no such panel.
-inline constexpr Msg HM_DISPLAY_HELP = 0x0222;
-inline constexpr MParam HM_RESOURCEID = 0;
-
-// Why a help instance could not be made, or a panel not shown.
-inline constexpr std::uint32_t HMERR_NO_LIBRARY = 0x1001;     // the file cannot be read
-inline constexpr std::uint32_t HMERR_BAD_LIBRARY = 0x1002;    // it breaks the format
-inline constexpr std::uint32_t HMERR_NO_HELP_TABLE = 0x1003;  // no such help table
-inline constexpr std::uint32_t HMERR_NO_WINDOW_SYSTEM = 0x1004;
-inline constexpr std::uint32_t HMERR_NO_PANEL = 0x1005;
 
 struct HelpInit {
   // The help table among the registered resources: 0xFFFF in the high 16 bits, the table's

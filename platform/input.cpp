@@ -32,8 +32,8 @@ bool Contains(const RectL& r, PointL p) {
   return p.x >= r.xLeft && p.x < r.xRight && p.y >= r.yBottom && p.y < r.yTop;
 }
 
-// Tree mutex held: where w's (0, 0) lies on the screen.
-PointL ScreenOrigin(const Window& w) {
+// Where w's (0, 0) lies on the screen.
+PointL ScreenOrigin(const TreeLock&, const Window& w) {
   PointL origin;
   for (const Window* p = &w; p != nullptr; p = p->parent) {
     origin.x += p->rect.xLeft;
@@ -42,15 +42,15 @@ PointL ScreenOrigin(const Window& w) {
   return origin;
 }
 
-// Tree mutex held: the topmost visible descendant of w (or w itself) at p, in w's
-// coordinates; p becomes the point in the found window's coordinates.
-const Window* WindowAt(const Window& w, PointL* p) {
+// The topmost visible descendant of w (or w itself) at p, in w's coordinates; p becomes
+// the point in the found window's coordinates.
+const Window* WindowAt(const TreeLock& tree, const Window& w, PointL* p) {
   for (auto it = w.children.rbegin(); it != w.children.rend(); ++it) {
     const Window& child = **it;
     if (!child.visible || !Contains(child.rect, *p)) continue;
     p->x -= child.rect.xLeft;
     p->y -= child.rect.yBottom;
-    return WindowAt(child, p);
+    return WindowAt(tree, child, p);
   }
   return &w;
 }
@@ -71,17 +71,17 @@ void detail::MouseFromWindowSystem(Hwnd frame, Msg msg, PointL point) {
   std::shared_ptr<Window> target = capture ? FindWindowQuiet(capture) : nullptr;
   Hwnd to;
   {
-    std::lock_guard lock(TreeMutex());
+    const TreeLock tree;
     const Window* client = f->client;
     if (client == nullptr || !client->alive.load()) return;
     if (target) {
-      const PointL from = ScreenOrigin(*client);
-      const PointL origin = ScreenOrigin(*target);
+      const PointL from = ScreenOrigin(tree, *client);
+      const PointL origin = ScreenOrigin(tree, *target);
       point = {point.x + from.x - origin.x, point.y + from.y - origin.y};
       to = capture;
     } else {
       if (!client->visible || !Contains(client->LocalRect(), point)) return;
-      to = WindowAt(*client, &point)->handle();
+      to = WindowAt(tree, *client, &point)->handle();
     }
   }
   PostMsg(to, msg, PointParam(point), 0);

@@ -20,59 +20,11 @@
 #include <optional>
 #include <string>
 
+#include "platform/error_codes.h"
+#include "platform/message_numbers.h"
 #include "platform/types.h"
 
 namespace pm {
-
-// Message numbers of the window services.
-inline constexpr Msg WM_NULL = 0x0000;
-inline constexpr Msg WM_CREATE = 0x0001;   // mp1 creation data; answer nonzero to refuse
-inline constexpr Msg WM_DESTROY = 0x0002;  // sent before a window goes
-inline constexpr Msg WM_SIZE = 0x0007;     // mp1 old (cx, cy), mp2 new (cx, cy), 16 bits each
-inline constexpr Msg WM_COMMAND = 0x0020;  // mp1 low: command id
-inline constexpr Msg WM_HELP = 0x0022;
-inline constexpr Msg WM_PAINT = 0x0023;
-inline constexpr Msg WM_CLOSE = 0x0029;  // the default procedure posts WM_QUIT
-inline constexpr Msg WM_QUIT = 0x002A;   // GetMsg answers false when it takes it
-inline constexpr Msg WM_HSCROLL =
-    0x0032;  // mp1 low: scroll bar id; mp2 low: position, high: command
-inline constexpr Msg WM_INITMENU = 0x0033;  // mp1 low: pull-down id; mp2: the menu window
-inline constexpr Msg WM_ERASEBACKGROUND = 0x004F;
-inline constexpr Msg WM_MOUSEMOVE = 0x0070;  // mp1 low: x, high: y (signed, window pels)
-inline constexpr Msg WM_BUTTON1DOWN = 0x0071;
-inline constexpr Msg WM_BUTTON1UP = 0x0072;
-inline constexpr Msg WM_BUTTON1DBLCLK = 0x0073;
-inline constexpr Msg WM_BUTTON2DOWN = 0x0074;
-inline constexpr Msg WM_BUTTON2UP = 0x0075;
-inline constexpr Msg WM_BUTTON2DBLCLK = 0x0076;
-
-// Error identities: the code in the low 16 bits, the severity in the high 16 bits.
-using ErrorId = std::uint32_t;
-inline constexpr std::uint16_t SEVERITY_WARNING = 4;
-inline constexpr std::uint16_t SEVERITY_ERROR = 8;
-constexpr ErrorId MakeErrorId(std::uint16_t severity, std::uint16_t code) {
-  return (static_cast<ErrorId>(severity) << 16) | code;
-}
-constexpr std::uint16_t ErrorCode(ErrorId id) {
-  return static_cast<std::uint16_t>(id & 0xFFFF);
-}
-constexpr std::uint16_t ErrorSeverity(ErrorId id) {
-  return static_cast<std::uint16_t>(id >> 16);
-}
-
-// Error codes of connections, queues and windows (graphics.h has those of drawing).
-inline constexpr std::uint16_t ERR_INVALID_HWND = 0x1001;
-inline constexpr std::uint16_t ERR_INVALID_HMQ = 0x1002;
-inline constexpr std::uint16_t ERR_INVALID_HAB = 0x1003;
-inline constexpr std::uint16_t ERR_INVALID_PARAMETER = 0x1004;
-inline constexpr std::uint16_t ERR_QUEUE_EXISTS = 0x1005;
-inline constexpr std::uint16_t ERR_NO_QUEUE = 0x1006;
-inline constexpr std::uint16_t ERR_QUEUE_FULL = 0x1007;
-inline constexpr std::uint16_t ERR_CLASS_NOT_FOUND = 0x1008;
-inline constexpr std::uint16_t ERR_CREATE_REFUSED = 0x1009;    // WM_CREATE answered nonzero
-inline constexpr std::uint16_t ERR_NOT_OWNER = 0x100A;         // window of another thread
-inline constexpr std::uint16_t ERR_NO_WINDOW_SYSTEM = 0x100B;  // frames need the Qt thread
-inline constexpr std::uint16_t ERR_RESOURCE_NOT_FOUND = 0x100C;
 
 // The last error of a connection together with its text.
 struct ErrorInfo {

@@ -13,42 +13,43 @@ using namespace detail;
 
 namespace {
 
-// Tree mutex held. Adds area (window coordinates; null for all of it) to w's update region,
-// and the parts over its children to theirs when asked; notes whose threads to wake.
-void AddInvalid(Window& w, const RectSet* area, bool children, std::vector<ThreadState*>* owners) {
+// Adds area (window coordinates; null for all of it) to w's update region, and the parts
+// over its children to theirs when asked; notes whose threads to wake.
+void AddInvalid(const TreeLock& tree, Window& w, const RectSet* area, bool children,
+                std::vector<ThreadState*>* owners) {
   RectSet a = area ? *area : RectSet(w.LocalRect());
   a.IntersectWith(w.LocalRect());
   if (a.Empty()) return;
   RectSet u = w.update;
   u.Add(a);
-  SetUpdate(w, std::move(u));
-  NeedSyncPaint(w);
+  SetUpdate(tree, w, std::move(u));
+  NeedSyncPaint(tree, w);
   owners->push_back(w.owner.get());
   if (!children) return;
   for (const auto& child : w.children) {
     RectSet inChild = a;
     inChild.Translate(-std::int64_t{child->rect.xLeft}, -std::int64_t{child->rect.yBottom});
-    AddInvalid(*child, &inChild, true, owners);
+    AddInvalid(tree, *child, &inChild, true, owners);
   }
 }
 
-void RemoveInvalid(Window& w, const RectSet* area, bool children) {
+void RemoveInvalid(const TreeLock& tree, Window& w, const RectSet* area, bool children) {
   RectSet u = w.update;
   if (area) {
     u.Subtract(*area);
   } else {
     u.Clear();
   }
-  SetUpdate(w, std::move(u));
+  SetUpdate(tree, w, std::move(u));
   if (!children) return;
   for (const auto& child : w.children) {
     if (!area) {
-      RemoveInvalid(*child, nullptr, true);
+      RemoveInvalid(tree, *child, nullptr, true);
       continue;
     }
     RectSet inChild = *area;
     inChild.Translate(-std::int64_t{child->rect.xLeft}, -std::int64_t{child->rect.yBottom});
-    RemoveInvalid(*child, &inChild, true);
+    RemoveInvalid(tree, *child, &inChild, true);
   }
 }
 
@@ -57,7 +58,7 @@ bool Invalidate(Hwnd hwnd, const RectSet* area, bool children) {
   if (!w) return false;
   std::vector<ThreadState*> owners;
   {
-    std::lock_guard lock(TreeMutex());
+    const TreeLock tree;
     Window* target = w.get();
     std::optional<RectSet> inClient;
     if (w->isFrame) {
@@ -71,7 +72,7 @@ bool Invalidate(Hwnd hwnd, const RectSet* area, bool children) {
       }
       children = true;
     }
-    AddInvalid(*target, area, children, &owners);
+    AddInvalid(tree, *target, area, children, &owners);
   }
   std::sort(owners.begin(), owners.end());
   owners.erase(std::unique(owners.begin(), owners.end()), owners.end());
@@ -115,7 +116,7 @@ RegionKind QueryUpdateRegion(Hwnd hwnd, Hrgn hrgn) {
   if (!w) return RegionKind::Error;
   RegionAccess access(hrgn, false);
   if (!access) return RegionKind::Error;
-  std::lock_guard lock(TreeMutex());
+  const TreeLock tree;
   access.rects() = w->update;
   return w->update.Kind();
 }
@@ -125,8 +126,8 @@ bool ValidateRegion(Hwnd hwnd, Hrgn hrgn, bool includeChildren) {
   if (!w) return false;
   std::optional<RectSet> area;
   if (!AreaOf(hrgn, &area)) return false;
-  std::lock_guard lock(TreeMutex());
-  RemoveInvalid(*w, area ? &*area : nullptr, includeChildren);
+  const TreeLock tree;
+  RemoveInvalid(tree, *w, area ? &*area : nullptr, includeChildren);
   return true;
 }
 
@@ -139,9 +140,9 @@ Hps BeginPaint(Hwnd hwnd, Hps hps, RectL* update) {
   if (!w) return {};
   RectSet area;
   {
-    std::lock_guard lock(TreeMutex());
+    const TreeLock tree;
     area = w->update;
-    SetUpdate(*w, {});
+    SetUpdate(tree, *w, {});
   }
   if (update != nullptr) *update = area.Bounds();
   return MakeWindowPs(w, true, std::move(area));
@@ -176,7 +177,7 @@ RegionKind ScrollWindow(Hwnd hwnd, std::int32_t dx, std::int32_t dy, const RectL
   }
   RectSet uncovered;
   {
-    std::lock_guard lock(TreeMutex());
+    const TreeLock tree;
     const RectL all = w->LocalRect();
     const RectL moved = scroll ? Intersection(*scroll, all) : all;
     const RectL kept = clip ? Intersection(*clip, all) : all;
@@ -192,7 +193,7 @@ RegionKind ScrollWindow(Hwnd hwnd, std::int32_t dx, std::int32_t dy, const RectL
     carried.Translate(dx, dy);
     carried.IntersectWith(kept);
     pending.Add(carried);
-    SetUpdate(*w, std::move(pending));
+    SetUpdate(tree, *w, std::move(pending));
 
     if (w->surface) {
       Surface& s = *w->surface;

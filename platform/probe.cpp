@@ -16,6 +16,8 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QScrollBar>
+#include <QStyle>
+#include <QStyleOption>
 #include <QTextBrowser>
 #include <QWindow>
 #include <algorithm>
@@ -23,6 +25,7 @@
 
 #include "platform/controls.h"
 #include "platform/detail/control_window.h"
+#include "platform/detail/dialog_units.h"
 #include "platform/detail/frame_widget.h"
 #include "platform/detail/presentation_space.h"
 #include "platform/detail/qt_app.h"
@@ -64,6 +67,22 @@ std::uint32_t IconBits(QMessageBox::Icon icon) {
     default:
       return MB_NOICON;
   }
+}
+
+// Where a line edit draws its text: inside its frame and its text margins, less the two
+// pels that Qt's line control keeps clear on either side.
+QRect LineEditTextArea(const QLineEdit* field) {
+  QStyleOptionFrame option;
+  option.initFrom(field);
+  option.lineWidth = field->hasFrame()
+                         ? field->style()->pixelMetric(QStyle::PM_DefaultFrameWidth, &option, field)
+                         : 0;
+  option.midLineWidth = 0;
+  option.state |= QStyle::State_Sunken;
+  const QRect contents =
+      field->style()->subElementRect(QStyle::SE_LineEditContents, &option, field);
+  const QMargins margins = field->textMargins();
+  return contents.marginsRemoved(margins).adjusted(2, 0, -2, 0);
 }
 
 }  // namespace
@@ -212,6 +231,8 @@ std::optional<ModalWindowState> QueryModalWindow() {
       state.icon = IconBits(box->icon());
     } else if (qobject_cast<QFileDialog*>(modal) != nullptr) {
       state.kind = ModalWindowState::Kind::FileDialog;
+    } else if (auto* dialog = dynamic_cast<DialogWidget*>(modal)) {
+      state.dialog = dialog->dialog();
     }
     // Buttons in the order the user sees them, left to right.
     QList<QPushButton*> buttons = modal->findChildren<QPushButton*>();
@@ -232,14 +253,14 @@ std::optional<DialogState> QueryDialog(Hwnd dialog) {
     const DesktopPart* part = PartOf<DesktopPart>(dialog);
     const QWidget* widget = part != nullptr ? part->Widget() : nullptr;
     if (widget == nullptr) return std::nullopt;
-    const QFontMetrics metrics(widget->font());
+    const DialogUnits units = DialogUnits::Of(QFontMetrics(widget->font()));
     const QRect g = widget->geometry();
     const std::int32_t screenHeight = ScreenSize().cy;
     return DialogState{
         widget->isVisible(),
         FromQt(widget->windowTitle()),
         {g.x(), screenHeight - (g.y() + g.height()), g.x() + g.width(), screenHeight - g.y()},
-        {metrics.averageCharWidth(), metrics.height()}};
+        {units.charWidth, units.charHeight}};
   });
 }
 
@@ -261,6 +282,26 @@ std::optional<DialogItemState> QueryDialogItem(Hwnd dialog, std::uint16_t id) {
     if (auto* field = qobject_cast<const QLineEdit*>(widget)) {
       state.text = FromQt(field->text());
       state.maxLength = field->maxLength();
+      const QRect area = LineEditTextArea(field);
+      const int middle = area.center().y();
+      auto* asked = const_cast<QLineEdit*>(field);  // the query changes nothing
+      state.firstShown = asked->cursorPositionAt(QPoint(area.left(), middle));
+      state.lastShown = asked->cursorPositionAt(QPoint(area.right(), middle));
+      state.needed = {
+          field->fontMetrics().horizontalAdvance(field->text()) + (field->width() - area.width()),
+          field->sizeHint().height()};
+    } else if (auto* push = qobject_cast<const QPushButton*>(widget)) {
+      QStyleOptionButton option;
+      option.initFrom(push);
+      option.features =
+          push->isDefault() ? QStyleOptionButton::DefaultButton : QStyleOptionButton::None;
+      const QRect contents =
+          push->style()->subElementRect(QStyle::SE_PushButtonContents, &option, push);
+      state.needed = {push->fontMetrics().horizontalAdvance(push->text().remove('&')) +
+                          (push->width() - contents.width()),
+                      push->fontMetrics().height() + (push->height() - contents.height())};
+    } else {
+      state.needed = {widget->sizeHint().width(), widget->sizeHint().height()};
     }
     return state;
   });
@@ -274,6 +315,7 @@ std::optional<FileDialogState> QueryFileDialog() {
     FileDialogState state;
     state.directory = FromQt(dialog->directory().absolutePath());
     state.nameFilter = FromQt(dialog->selectedNameFilter());
+    for (const QString& filter : dialog->nameFilters()) state.nameFilters.push_back(FromQt(filter));
     const QModelIndex root = model->index(dialog->directory().absolutePath());
     for (int row = 0; row < model->rowCount(root); ++row) {
       state.names.push_back(FromQt(model->fileName(model->index(row, 0, root))));

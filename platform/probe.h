@@ -78,6 +78,7 @@ struct ModalWindowState {
   std::string defaultButton;
   bool applicationModal = false;
   Hwnd ownerFrame;  // the frame whose Qt window owns it, null for none
+  Hwnd dialog;      // a dialog's window, null for the other kinds
 };
 std::optional<ModalWindowState> QueryModalWindow();
 
@@ -86,7 +87,7 @@ struct DialogState {
   bool shown = false;
   std::string title;
   RectL rect;      // its client area on the screen, y upwards from the screen's bottom
-  SizeL charSize;  // the dialog font's average character width and its height
+  SizeL charSize;  // the character width and height its dialog units are taken from
 };
 std::optional<DialogState> QueryDialog(Hwnd dialog);
 struct DialogItemState {
@@ -95,6 +96,14 @@ struct DialogItemState {
   bool checked = false;
   bool isDefault = false;
   std::int32_t maxLength = 0;  // an entry field's
+  // The size in pels that the control needs to show its whole text in its font: Qt's size
+  // hint of a label, a check box or an entry field (whose width is its text's), the text
+  // and the margins of a push button.
+  SizeL needed;
+  // An entry field's characters that show, from firstShown up to lastShown (both cursor
+  // positions, 0 before the first character).
+  std::int32_t firstShown = 0;
+  std::int32_t lastShown = 0;
 };
 std::optional<DialogItemState> QueryDialogItem(Hwnd dialog, std::uint16_t id);
 
@@ -102,7 +111,8 @@ std::optional<DialogItemState> QueryDialogItem(Hwnd dialog, std::uint16_t id);
 // there (which Qt reads in the background: they may come a little later).
 struct FileDialogState {
   std::string directory;
-  std::string nameFilter;
+  std::string nameFilter;                // the one chosen
+  std::vector<std::string> nameFilters;  // those offered, in order
   std::vector<std::string> names;
   std::string okText;
   bool helpButton = false;

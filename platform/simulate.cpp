@@ -3,10 +3,18 @@
 #include <QAbstractButton>
 #include <QAction>
 #include <QApplication>
+#include <QCheckBox>
+#include <QComboBox>
+#include <QFileDialog>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStyle>
+#include <QStyleOption>
 #include <QTest>
+#include <QTextBlock>
+#include <QTextBrowser>
+#include <QTextCursor>
+#include <QTextDocument>
 #include <QWidget>
 #include <QWindow>
 
@@ -81,6 +89,10 @@ Qt::Key QtKey(Key key) {
       return Qt::Key_F1;
     case Key::F3:
       return Qt::Key_F3;
+    case Key::Left:
+      return Qt::Key_Left;
+    case Key::Right:
+      return Qt::Key_Right;
   }
   return Qt::Key_unknown;
 }
@@ -100,11 +112,23 @@ QWindow* ModalWindow() {
   return modal->windowHandle();
 }
 
-// Clicks button 1 on widget's centre through its window.
+// Where a click presses widget: its centre, or for a check box the centre of its box and
+// text, which may be narrower than its window.
+QPoint ClickPoint(QWidget* widget) {
+  if (auto* box = qobject_cast<QCheckBox*>(widget)) {
+    QStyleOptionButton option;
+    option.initFrom(box);
+    option.text = box->text();
+    return box->style()->subElementRect(QStyle::SE_CheckBoxClickRect, &option, box).center();
+  }
+  return widget->rect().center();
+}
+
+// Clicks button 1 on widget through its window.
 bool ClickWidget(QWidget* widget) {
   QWidget* top = widget->window();
   if (top->windowHandle() == nullptr) return false;
-  const QPoint at = widget->mapTo(top, widget->rect().center());
+  const QPoint at = widget->mapTo(top, ClickPoint(widget));
   QTest::mouseClick(top->windowHandle(), Qt::LeftButton, {}, at);
   return true;
 }
@@ -225,6 +249,23 @@ bool ClickPullDownItem(Hwnd frame, std::uint16_t id) {
   });
 }
 
+bool ChooseFileDialogFilter(std::string_view text) {
+  return OnQt([want = ToQt(text)] {
+    auto* dialog = qobject_cast<QFileDialog*>(QApplication::activeModalWidget());
+    auto* types = dialog != nullptr ? dialog->findChild<QComboBox*>("fileTypeCombo") : nullptr;
+    const int index = types != nullptr ? types->findText(want) : -1;
+    if (index < 0 || !MakeActive(dialog)) return false;
+    QWidget* had = dialog->focusWidget();
+    types->setFocus(Qt::TabFocusReason);
+    const Qt::Key step = index > types->currentIndex() ? Qt::Key_Down : Qt::Key_Up;
+    for (int i = 0; i < types->count() && types->currentIndex() != index; ++i) {
+      QTest::keyClick(types, step);
+    }
+    if (had != nullptr) had->setFocus(Qt::MouseFocusReason);
+    return types->currentIndex() == index;
+  });
+}
+
 bool PressKeyInPullDown(Key key) {
   return OnQt([key] {
     QWidget* popup = QApplication::activePopupWidget();
@@ -240,6 +281,54 @@ bool SelectAllInHelpWindow(Hwnd help) {
     QWidget* window = part != nullptr ? part->Widget() : nullptr;
     if (window == nullptr || window->windowHandle() == nullptr) return false;
     QTest::keyClick(window->windowHandle(), Qt::Key_A, Qt::ControlModifier);
+    return true;
+  });
+}
+
+namespace {
+
+QTextBrowser* HelpWindowOf(Hwnd help) {
+  const auto* part = PartOf<DesktopPart>(help);
+  auto* browser = part != nullptr ? qobject_cast<QTextBrowser*>(part->Widget()) : nullptr;
+  return browser != nullptr && browser->windowHandle() != nullptr ? browser : nullptr;
+}
+
+// The middle of the first link to href in the document, scrolled into view; -1 for none.
+int LinkPosition(QTextBrowser* browser, const QString& href) {
+  for (QTextBlock block = browser->document()->begin(); block.isValid(); block = block.next()) {
+    for (auto it = block.begin(); !it.atEnd(); ++it) {
+      const QTextFragment fragment = it.fragment();
+      if (fragment.charFormat().isAnchor() && fragment.charFormat().anchorHref() == href) {
+        return fragment.position() + fragment.length() / 2;
+      }
+    }
+  }
+  return -1;
+}
+
+}  // namespace
+
+bool ClickLinkInHelpWindow(Hwnd help, std::string_view href) {
+  return OnQt([help, href = ToQt(href)] {
+    QTextBrowser* browser = HelpWindowOf(help);
+    const int position = browser != nullptr ? LinkPosition(browser, href) : -1;
+    if (position < 0) return false;
+    QTextCursor cursor(browser->document());
+    cursor.setPosition(position);
+    browser->setTextCursor(cursor);
+    browser->ensureCursorVisible();
+    const QRect at = browser->cursorRect(cursor);
+    const QPoint point = browser->viewport()->mapTo(browser, at.center() + QPoint(1, 0));
+    QTest::mouseClick(browser->windowHandle(), Qt::LeftButton, {}, point);
+    return true;
+  });
+}
+
+bool PressKeyInHelpWindow(Hwnd help, Key key, bool alt) {
+  return OnQt([=] {
+    QTextBrowser* browser = HelpWindowOf(help);
+    if (browser == nullptr) return false;
+    QTest::keyClick(browser->windowHandle(), QtKey(key), alt ? Qt::AltModifier : Qt::NoModifier);
     return true;
   });
 }

@@ -20,7 +20,7 @@ bool MouseUp(Hwnd frame, PointL point, Button button = Button::One);
 bool MouseDoubleClick(Hwnd frame, PointL point, Button button = Button::One);
 bool MouseMove(Hwnd frame, PointL point);
 
-enum class Key { Enter, Escape, Tab, Space, F1, F3 };
+enum class Key { Enter, Escape, Tab, Space, F1, F3, Left, Right };
 
 // A key pressed and released in the topmost modal window (a message box, a dialog, the
 // file dialog), where the control that has the keyboard gets it.
@@ -30,6 +30,10 @@ bool PressKeyInModal(Key key);
 bool TypeInModal(std::string_view text);
 // Clicks the push button of the topmost modal window whose text is text (without its "&").
 bool ClickButtonInModal(std::string_view text);
+
+// Chooses the name filter whose text is text in the topmost modal file dialog's list of
+// file types, with the arrow keys, and gives the keyboard back to the control that had it.
+bool ChooseFileDialogFilter(std::string_view text);
 
 // A key pressed and released in a frame's window.
 bool PressKeyInFrame(Hwnd frame, Key key);
@@ -45,6 +49,10 @@ bool PressKeyInPullDown(Key key);
 // Ctrl+A in a help instance's help window, which selects all of its text unless a modal
 // window keeps the help window from the user.
 bool SelectAllInHelpWindow(Hwnd help);
+// A help instance's help window: a click on the link to href in the panel it shows (false
+// when it shows no such link); a key pressed there, with Alt held down when alt is true.
+bool ClickLinkInHelpWindow(Hwnd help, std::string_view href);
+bool PressKeyInHelpWindow(Hwnd help, Key key, bool alt = false);
 
 // A frame's horizontal scroll bar: a click on one of its arrows or on the trough beside the
 // thumb; a drag of the thumb through the pels that show the given positions, released at

@@ -56,7 +56,7 @@ MResult FrameProc(Hwnd hwnd, Msg msg, MParam mp1, MParam mp2) {
     case WM_INITMENU: {
       Hwnd client;
       if (std::shared_ptr<Window> f = FindWindowQuiet(hwnd)) {
-        std::lock_guard lock(TreeMutex());
+        const TreeLock tree;
         if (f->client != nullptr) client = f->client->handle();
       }
       if (client) return SendMsg(client, msg, mp1, mp2);
@@ -91,9 +91,9 @@ bool PlaceFrame(const std::shared_ptr<Window>& f, const RectL& rect, bool visibl
   bool isShowing = false;
   FrameWidget* widget = nullptr;
   {
-    std::lock_guard lock(TreeMutex());
+    const TreeLock tree;
     if (!f->alive.load()) return false;
-    wasShowing = IsShowing(*f);
+    wasShowing = IsShowing(tree, *f);
     f->rect = rect;
     f->visible = visible;
     f->topBand = topBand;
@@ -103,10 +103,10 @@ bool PlaceFrame(const std::shared_ptr<Window>& f, const RectL& rect, bool visibl
       oldClient = f->client->rect;
       newClient = ClientRectInFrame(f->Width(), f->Height(), topBand, bottomBand);
       f->client->rect = newClient;
-      SetUpdate(*f->client, f->client->update);
+      SetUpdate(tree, *f->client, f->client->update);
     }
-    UpdatePlaces(*f);
-    isShowing = IsShowing(*f);
+    UpdatePlaces(tree, *f);
+    isShowing = IsShowing(tree, *f);
     widget = f->widget;
   }
   if (toQt && widget != nullptr) {
@@ -127,9 +127,9 @@ bool PlaceChild(const std::shared_ptr<Window>& w, Hwnd behind, std::int32_t x, s
   bool isShowing = false;
   Hwnd parent;
   {
-    std::lock_guard lock(TreeMutex());
+    const TreeLock tree;
     oldRect = w->rect;
-    wasShowing = IsShowing(*w);
+    wasShowing = IsShowing(tree, *w);
     newRect = MovedAndSized(oldRect, x, y, cx, cy, flags);
     w->visible = ShownAfter(w->visible, flags);
     if ((flags & SWP_ZORDER) && w->parent != nullptr) {
@@ -146,9 +146,9 @@ bool PlaceChild(const std::shared_ptr<Window>& w, Hwnd behind, std::int32_t x, s
       siblings.insert(at, self);
     }
     w->rect = newRect;
-    SetUpdate(*w, w->update);
-    UpdatePlaces(*w);
-    isShowing = IsShowing(*w);
+    SetUpdate(tree, *w, w->update);
+    UpdatePlaces(tree, *w);
+    isShowing = IsShowing(tree, *w);
     if (w->parent != nullptr && !w->parent->isFrame) parent = w->parent->handle();
   }
   const bool redraw = (flags & SWP_NOREDRAW) == 0;
@@ -158,8 +158,8 @@ bool PlaceChild(const std::shared_ptr<Window>& w, Hwnd behind, std::int32_t x, s
   return true;
 }
 
-// Tree mutex held: forgets a window that goes.
-void Forget(Window& w) {
+// Forgets a window that goes.
+void Forget(const TreeLock&, Window& w) {
   w.alive.store(false, std::memory_order_release);
   ThreadState& ts = *w.owner;
   ts.windows.erase(w.id);
@@ -230,13 +230,13 @@ Hwnd CreateStdWindow(Hwnd parent, std::uint32_t frameStyle, std::uint32_t create
   inner->id = Windows().Add(inner);
   inner->ownerHwnd = frame->handle();
   {
-    std::lock_guard lock(TreeMutex());
+    const TreeLock tree;
     inner->parent = frame.get();
     frame->children.push_back(inner);
     frame->client = inner.get();
     ts.windows.insert(frame->id);
     ts.windows.insert(inner->id);
-    UpdatePlaces(*frame);
+    UpdatePlaces(tree, *frame);
   }
   frame->widget = MakeFrameWidget(frame->handle(), surface, title);
   if (!BuildFrameControls(*frame)) {
@@ -280,7 +280,7 @@ Hwnd CreateWindow(Hwnd parent, std::string_view className, std::string_view titl
   w->ownerHwnd = owner;
   w->id = Windows().Add(w);
   {
-    std::lock_guard lock(TreeMutex());
+    const TreeLock tree;
     if (!p->alive.load()) {
       Windows().Remove(w->id);
       SetError(ERR_INVALID_HWND);
@@ -290,7 +290,7 @@ Hwnd CreateWindow(Hwnd parent, std::string_view className, std::string_view titl
     auto& siblings = p->children;
     siblings.insert(insertBehind == HWND_BOTTOM ? siblings.begin() : siblings.end(), w);
     ts.windows.insert(w->id);
-    UpdatePlaces(*w);
+    UpdatePlaces(tree, *w);
   }
   if (SendMsg(w->handle(), WM_CREATE, 0, 0) != 0) {
     DestroyWindow(w->handle());
@@ -310,8 +310,8 @@ bool DestroyWindow(Hwnd hwnd) {
   }
   std::vector<std::shared_ptr<Window>> doomed;
   {
-    std::lock_guard lock(TreeMutex());
-    doomed = Subtree(w);
+    const TreeLock tree;
+    doomed = Subtree(tree, w);
   }
   for (const auto& d : doomed) {
     if (d->alive.load()) SendMsg(d->handle(), WM_DESTROY, 0, 0);
@@ -321,20 +321,20 @@ bool DestroyWindow(Hwnd hwnd) {
   Hwnd parent;
   RectL uncovered;
   {
-    std::lock_guard lock(TreeMutex());
+    const TreeLock tree;
     if (!w->alive.load()) return true;  // destroyed while it handled WM_DESTROY
-    doomed = Subtree(w);
+    doomed = Subtree(tree, w);
     if (Window* p = w->parent) {
       auto& siblings = p->children;
       siblings.erase(std::find(siblings.begin(), siblings.end(), w));
       if (p->client == w.get()) p->client = nullptr;
-      if (!p->isFrame && IsShowing(*w)) {
+      if (!p->isFrame && IsShowing(tree, *w)) {
         parent = p->handle();
         uncovered = w->rect;
       }
     }
     for (const auto& d : doomed) {
-      Forget(*d);
+      Forget(tree, *d);
       if (d->widget != nullptr) widgets.push_back(std::exchange(d->widget, nullptr));
       if (d->part) parts.push_back(std::move(d->part));
     }
@@ -369,7 +369,7 @@ bool SetWindowPos(Hwnd hwnd, Hwnd insertBehind, std::int32_t x, std::int32_t y, 
   std::int32_t top = 0;
   std::int32_t bottom = 0;
   {
-    std::lock_guard lock(TreeMutex());
+    const TreeLock tree;
     rect = w->rect;
     visible = w->visible;
     top = w->topBand;
@@ -386,7 +386,7 @@ void detail::FrameRectFromWindowSystem(Hwnd frame, const RectL& rect) {
   std::int32_t top = 0;
   std::int32_t bottom = 0;
   {
-    std::lock_guard lock(TreeMutex());
+    const TreeLock tree;
     if (f->rect == rect) return;
     visible = f->visible;
     top = f->topBand;
@@ -401,7 +401,7 @@ void detail::FrameBandsChanged(Hwnd frame, std::int32_t topBand, std::int32_t bo
   RectL rect;
   bool visible = false;
   {
-    std::lock_guard lock(TreeMutex());
+    const TreeLock tree;
     if (f->topBand == topBand && f->bottomBand == bottomBand) return;
     rect = f->rect;
     visible = f->visible;
@@ -421,7 +421,7 @@ bool QueryWindowRect(Hwnd hwnd, RectL* rect) {
   }
   std::shared_ptr<Window> w = FindWindow(hwnd);
   if (!w) return false;
-  std::lock_guard lock(TreeMutex());
+  const TreeLock tree;
   *rect = w->LocalRect();
   return true;
 }
@@ -429,7 +429,7 @@ bool QueryWindowRect(Hwnd hwnd, RectL* rect) {
 bool QueryWindowPos(Hwnd hwnd, WindowPos* pos) {
   std::shared_ptr<Window> w = FindWindow(hwnd);
   if (!w || pos == nullptr) return false;
-  std::lock_guard lock(TreeMutex());
+  const TreeLock tree;
   *pos = {w->rect.xLeft, w->rect.yBottom, w->Width(), w->Height(), w->visible, hwnd};
   return true;
 }
@@ -437,14 +437,14 @@ bool QueryWindowPos(Hwnd hwnd, WindowPos* pos) {
 std::uint16_t QueryWindowId(Hwnd hwnd) {
   std::shared_ptr<Window> w = FindWindow(hwnd);
   if (!w) return 0;
-  std::lock_guard lock(TreeMutex());
+  const TreeLock tree;
   return w->childId;
 }
 
 Hwnd WindowFromId(Hwnd parent, std::uint16_t id) {
   std::shared_ptr<Window> p = FindWindow(parent);
   if (!p) return {};
-  std::lock_guard lock(TreeMutex());
+  const TreeLock tree;
   for (const auto& child : p->children) {
     if (child->childId == id) return child->handle();
   }
@@ -460,7 +460,7 @@ bool SetWindowText(Hwnd hwnd, std::string_view text) {
   }
   FrameWidget* widget = nullptr;
   {
-    std::lock_guard lock(TreeMutex());
+    const TreeLock tree;
     w->text = std::string(text);
     widget = w->widget;
   }
@@ -472,7 +472,7 @@ bool SetWindowText(Hwnd hwnd, std::string_view text) {
 std::string QueryWindowText(Hwnd hwnd) {
   std::shared_ptr<Window> w = FindWindow(hwnd);
   if (!w) return {};
-  std::lock_guard lock(TreeMutex());
+  const TreeLock tree;
   return w->text;
 }
 

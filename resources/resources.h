@@ -4,7 +4,7 @@
 
 #include <string>
 
-#include "platform/resources.h"
+#include "platform/resource_types.h"
 
 const pm::Resources& ProgramResources();
 

@@ -3,18 +3,21 @@
 #include <cstdint>
 #include <cstdio>
 
+#include "app/app_state.h"
+#include "app/drawing_messages.h"
+#include "app/message.h"
+#include "app/report.h"
 #include "display/legend.h"
+#include "files/data_file.h"
 #include "files/file_thread.h"
 #include "platform/control.h"
 #include "platform/messages.h"
+#include "platform/params.h"
 #include "platform/windows.h"
 #include "resources/ids.h"
-#include "shell/app_state.h"
 #include "shell/dialog_commands.h"
 #include "shell/help.h"
 #include "shell/main_window.h"
-#include "shell/message.h"
-#include "shell/report.h"
 #include "shell/services.h"
 #include "store/plot_manager.h"
 
@@ -25,13 +28,12 @@ namespace {
 // worker that did not answer the abort is stuck in its file (a pipe that never ends): it
 // is not waited for, and the process ends after the loop as when the window is closed.
 void Quit() {
-  PostToDrawing(UM_QUIT, 0, 0);
+  PostQuit();
   const bool fileIdle = AbortFileOp();
   SetFileState(FS_EXIT);  // also ends an operation as soon as its file lets it go
   pm::WaitThread(App.tidDraw);
   if (fileIdle) pm::WaitThread(App.tidFile);
-  MainWindow.workersEnded = fileIdle;
-  MainWindow.quitting = true;
+  MarkQuitRun(fileIdle);
   pm::PostMsg(App.hwndFrame, pm::WM_CLOSE, 0, 0);
 }
 
@@ -39,15 +41,11 @@ void Quit() {
 // changes nothing and says nothing.
 void Read() {
   if (!ReadyToUseData()) return;
-  std::FILE* file = std::fopen(App.DataFileName.c_str(), "r");
+  std::FILE* file = OpenForReading(App.DataFileName);
   if (!file) return;
   App.DataFile = file;
   App.pPlot->ClearBuff();
   SetFileState(FS_READTEXT);
-}
-
-void Repaint() {
-  pm::InvalidateRect(App.hwndClient, nullptr, false);
 }
 
 }  // namespace
@@ -57,8 +55,8 @@ bool ReadyToUseData() {
 }
 
 pm::MResult DoCommand(pm::Hwnd hwnd, pm::MParam mp1, pm::MParam mp2) {
-  const auto command = static_cast<std::int16_t>(pm::LowShort(mp1));
-  if (MainWindow.quitting) return 0;  // the threads they would drive are gone
+  const auto command = static_cast<std::int16_t>(pm::CommandOf(mp1));
+  if (QuitHasRun()) return 0;  // the threads they would drive are gone
   switch (command) {
     case IDM_QUIT:
       Quit();
@@ -107,7 +105,7 @@ pm::MResult DoCommand(pm::Hwnd hwnd, pm::MParam mp1, pm::MParam mp2) {
       ShowScales();
       break;
     case IDM_REPAINT:
-      Repaint();
+      RepaintClient();
       break;
     case IDM_REPAINT_SCALES:
       RepaintScales();

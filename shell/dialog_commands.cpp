@@ -3,18 +3,20 @@
 #include <cstdio>
 #include <memory>
 
+#include "app/app_state.h"
+#include "app/message.h"
+#include "app/report.h"
 #include "dialogs/axis_dialog.h"
 #include "dialogs/binary_dialog.h"
 #include "dialogs/column_dialog.h"
+#include "display/view_scroll_bar.h"
 #include "display/view_transform.h"
 #include "files/binary_reader.h"
 #include "files/file_select.h"
 #include "files/file_thread.h"
 #include "platform/windows.h"
 #include "resources/ids.h"
-#include "shell/app_state.h"
 #include "shell/commands.h"
-#include "shell/message.h"
 #include "store/plot_manager.h"
 
 namespace {
@@ -87,9 +89,6 @@ void AxisCommand() {
 void ColumnsCommand() {
   if (!App.pPlot) return;
   ColumnDialog(App.hwndFrame, DLG_COLUMNS);
-  std::int32_t enabled = 0;
-  for (int k = 1; k < kPlotColumns; ++k)
-    enabled += App.pPlot->ColumnFlags[k].load(std::memory_order_relaxed) == 1;
-  App.pPlot->EnabledCount.store(enabled, std::memory_order_relaxed);
-  pm::InvalidateRect(App.hwndClient, nullptr, false);
+  App.pPlot->EnabledCount.store(App.pPlot->PlottedColumns(), std::memory_order_relaxed);
+  RepaintClient();
 }

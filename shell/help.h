@@ -3,18 +3,13 @@
 // program asks for itself by id. Main thread only.
 #pragma once
 
-#include <cstdint>
-
-#include "platform/types.h"
+#include "app/report.h"
 
 // Start-up, once the frame and the client exist: loads the help window's title and the
 // library's name from the string table, makes the instance and associates it with the
 // frame. A step that fails says so under "Help Init", and help stays off for the run.
 void InitHelp();
 
-// Shows panel, when help is on; "Help Panel Display" when the library has no such panel.
-void ShowHelpPanel(std::uint16_t panel);
-
-// Whether InitHelp succeeded, and the instance it made (null before).
+// Whether InitHelp succeeded: then HelpInstance() (app/report.h) is the instance it made,
+// and ShowHelpPanel shows its panels.
 bool HelpEnabled();
-pm::Hwnd HelpInstance();

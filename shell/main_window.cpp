@@ -2,27 +2,41 @@
 
 #include <memory>
 
+#include "app/app_state.h"
+#include "app/client_messages.h"
+#include "app/drawing_messages.h"
+#include "app/message.h"
+#include "app/report.h"
+#include "app/scale_messages.h"
 #include "display/scale_windows.h"
+#include "display/view_scroll_bar.h"
 #include "display/view_transform.h"
 #include "platform/clipboard.h"
 #include "platform/controls.h"
 #include "platform/graphics.h"
 #include "platform/input.h"
 #include "platform/messages.h"
+#include "platform/params.h"
 #include "platform/windows.h"
 #include "resources/ids.h"
-#include "shell/app_state.h"
 #include "shell/commands.h"
-#include "shell/message.h"
-#include "shell/report.h"
 #include "store/plot_manager.h"
-
-MainWindowState MainWindow;
 
 namespace {
 
+// What the client keeps between messages.
+struct MainWindowState {
+  std::uint16_t usPickedScale = kNoScalePicked;  // the scale picked up with button 1
+  pm::PointL ptlPick;                            // the client's place in its frame then
+  bool quitting = false;                         // Quit has run: commands are ignored
+  bool workersEnded = false;                     // Quit saw both other threads end
+};
+
+MainWindowState MainWindow;
+
 void OnSize(pm::MParam mp2) {
-  PostToDrawing(UM_SIZE, 0, mp2);
+  const pm::SizeL size = pm::SizeOf(mp2);
+  PostClientSize({static_cast<std::uint16_t>(size.cx), static_cast<std::uint16_t>(size.cy)});
 }
 
 // The client never paints itself: the area to repaint goes to the drawing thread, with
@@ -38,8 +52,7 @@ void OnPaint(pm::Hwnd hwnd) {
   HideScales();
   pm::ValidateRegion(hwnd, region, false);
   // A region the drawing thread never gets would be lost.
-  if (!PostToDrawing(UM_PAINT, pm::MpFromHandle(region), 0) && region)
-    pm::DestroyRegion(App.hpsPaint, region);
+  if (!PostPaint(region) && region) pm::DestroyRegion(App.hpsPaint, region);
 }
 
 // A burst of scroll-bar messages costs one scroll: only the last one waiting counts.
@@ -50,27 +63,20 @@ pm::MResult OnHScroll(pm::MParam mp2) {
   return DoHScroll(mp2);
 }
 
-void SetItemDisabled(pm::Hwnd menu, std::uint16_t item, bool disabled) {
-  const auto attribute =
-      static_cast<std::uint16_t>(disabled ? pm::MIA_DISABLED : ~pm::MIA_DISABLED);
-  pm::SendMsg(menu, pm::MM_SETITEMATTR, pm::MpFromShorts(item, 1),
-              pm::MpFromShorts(pm::MIA_DISABLED, attribute));
-}
-
 // Only the Services pull-down changes: Cut and Copy need a plotted column, Paste text
 // on the clipboard.
 void OnInitMenu(pm::MParam mp1, pm::MParam mp2) {
-  if (pm::LowShort(mp1) != IDM_SERVICES) return;
-  const pm::Hwnd menu = pm::HandleFromMp<pm::Hwnd>(mp2);
+  if (pm::MenuIdOf(mp1) != IDM_SERVICES) return;
+  const pm::Hwnd menu = pm::MenuWindowOf(mp2);
   const bool nothingPlotted = !App.pPlot || App.pPlot->EnabledCount.load() == 0;
-  SetItemDisabled(menu, IDM_COPY, nothingPlotted);
-  SetItemDisabled(menu, IDM_CUT, nothingPlotted);
+  pm::SetMenuItemAttribute(menu, IDM_COPY, pm::MIA_DISABLED, nothingPlotted);
+  pm::SetMenuItemAttribute(menu, IDM_CUT, pm::MIA_DISABLED, nothingPlotted);
   bool text = false;  // our own block, or any other program's plain text
   if (pm::OpenClipbrd(App.habMain)) {
     text = pm::QueryClipbrdFmtInfo(App.habMain, pm::CF_TEXT, nullptr);
     pm::CloseClipbrd(App.habMain);
   }
-  SetItemDisabled(menu, IDM_PASTE, !text);
+  pm::SetMenuItemAttribute(menu, IDM_PASTE, pm::MIA_DISABLED, !text);
 }
 
 pm::MResult OnMouseMove() {
@@ -78,9 +84,9 @@ pm::MResult OnMouseMove() {
   return MainWindow.usPickedScale != kNoScalePicked ? 1 : 0;
 }
 
-void OnPickUp(pm::MParam mp1) {
+void OnPickUp(std::uint16_t scaleId) {
   if (MainWindow.usPickedScale != kNoScalePicked) return;
-  MainWindow.usPickedScale = pm::LowShort(mp1);
+  MainWindow.usPickedScale = scaleId;
   pm::WindowPos pos;
   pm::QueryWindowPos(App.hwndClient, &pos);
   MainWindow.ptlPick = {pos.x, pos.y};
@@ -90,17 +96,16 @@ void OnPickUp(pm::MParam mp1) {
 
 // Drops the picked-up scale where button 1 went up. A scale posts its pick-up when it
 // handles the press, behind a release that was already queued: that pick-up is taken first.
-pm::MResult OnButton1Up(pm::MParam mp1) {
+pm::MResult OnButton1Up(pm::PointL at) {
   App.CurrentPointer = pm::QuerySysPointer(pm::HWND_DESKTOP, pm::SPTR_ARROW, false);
   pm::Qmsg pickUp;
   if (pm::PeekMsg(App.habMain, &pickUp, {}, UM_PICKUP, UM_PICKUP, pm::PM_REMOVE))
-    OnPickUp(pickUp.mp1);
+    OnPickUp(PickedScaleOf(pickUp.mp1));
   if (MainWindow.usPickedScale == kNoScalePicked) return 0;
   MainWindow.usPickedScale = kNoScalePicked;
   HideScales();
   if (const pm::Hwnd scale = FindPickedScale()) {
-    if (!pm::SendMsg(scale, UM_DROP, mp1, 0))
-      ShowMessage("WM_BUTTON!UP", "Unable to sent to shild");
+    if (!SendDropTo(scale, at)) ShowMessage("WM_BUTTON!UP", "Unable to sent to shild");
   }
   pm::SetCapture(pm::HWND_DESKTOP, {});
   ShowScales();
@@ -127,6 +132,27 @@ void OnReady(pm::Hwnd hwnd) {
 
 }  // namespace
 
+void ResetMainWindow() {
+  MainWindow = MainWindowState{};
+}
+
+std::uint16_t PickedScale() {
+  return MainWindow.usPickedScale;
+}
+
+void MarkQuitRun(bool workersEnded) {
+  MainWindow.workersEnded = workersEnded;
+  MainWindow.quitting = true;
+}
+
+bool QuitHasRun() {
+  return MainWindow.quitting;
+}
+
+bool WorkersEnded() {
+  return MainWindow.workersEnded;
+}
+
 pm::MResult ClientWindowProc(pm::Hwnd hwnd, pm::Msg msg, pm::MParam mp1, pm::MParam mp2) {
   switch (msg) {
     case pm::WM_CREATE:
@@ -147,12 +173,12 @@ pm::MResult ClientWindowProc(pm::Hwnd hwnd, pm::Msg msg, pm::MParam mp1, pm::MPa
     case pm::WM_MOUSEMOVE:
       return OnMouseMove();
     case pm::WM_BUTTON1UP:
-      return OnButton1Up(mp1);
+      return OnButton1Up(pm::PointerOf(mp1));
     case UM_READY:
       OnReady(hwnd);
       return 0;
     case UM_PICKUP:
-      OnPickUp(mp1);
+      OnPickUp(PickedScaleOf(mp1));
       return 0;
     default:
       return pm::DefWindowProc(hwnd, msg, mp1, mp2);

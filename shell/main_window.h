@@ -11,15 +11,18 @@
 
 inline constexpr std::uint16_t kNoScalePicked = 0xFFFF;
 
-// What the client keeps between messages.
-struct MainWindowState {
-  std::uint16_t usPickedScale = kNoScalePicked;  // the scale picked up with button 1
-  pm::PointL ptlPick;                            // the client's place in its frame then
-  bool quitting = false;                         // Quit has run: commands are ignored
-  bool workersEnded = false;                     // Quit saw both other threads end
-};
+// What the client keeps between messages, as a fresh start has it: no scale picked up,
+// Quit not run.
+void ResetMainWindow();
 
-extern MainWindowState MainWindow;
+// The scale picked up with button 1, or kNoScalePicked.
+std::uint16_t PickedScale();
+
+// Quit has run: commands are ignored from now on. workersEnded: Quit saw both other
+// threads end.
+void MarkQuitRun(bool workersEnded);
+bool QuitHasRun();
+bool WorkersEnded();
 
 // The frame's place and size once the drawing thread runs: the screen's lower-left corner.
 inline constexpr std::int32_t kFrameWidth = 400;

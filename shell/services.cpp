@@ -5,11 +5,13 @@
 #include <memory>
 #include <utility>
 
+#include "app/app_state.h"
+#include "app/report.h"
+#include "display/view_scroll_bar.h"
 #include "display/view_transform.h"
 #include "platform/clipboard.h"
 #include "platform/control.h"
 #include "platform/windows.h"
-#include "shell/app_state.h"
 #include "shell/commands.h"
 #include "store/clipboard.h"
 #include "store/plot_manager.h"
@@ -38,10 +40,6 @@ class LayerClipboard final : public ClipboardPort {
 };
 
 LayerClipboard Clipboard;
-
-void RepaintClient() {
-  pm::InvalidateRect(App.hwndClient, nullptr, false);
-}
 
 }  // namespace
 

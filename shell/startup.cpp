@@ -5,6 +5,9 @@
 #include <memory>
 #include <new>
 
+#include "app/app_state.h"
+#include "app/message.h"
+#include "app/report.h"
 #include "display/drawing_thread.h"
 #include "display/scale_windows.h"
 #include "files/file_thread.h"
@@ -17,11 +20,8 @@
 #include "platform/windows.h"
 #include "resources/ids.h"
 #include "resources/resources.h"
-#include "shell/app_state.h"
 #include "shell/help.h"
 #include "shell/main_window.h"
-#include "shell/message.h"
-#include "shell/report.h"
 #include "shell/services.h"
 #include "store/plot_manager.h"
 
@@ -38,17 +38,16 @@ constexpr std::uint16_t kErrorBoxId = 1001;
 // The plot model lives for the whole run.
 std::unique_ptr<PlotManager> plot;
 
-std::uint32_t ShowMessageBox(const char* caption, const char* text) {
+// Every box of the program as the layer's message box; one that cannot be shown (no
+// window system) is written to stderr instead.
+std::uint32_t ShowLayerBox(const BoxRequest& box) {
   const std::uint32_t answer =
-      pm::MessageBox(pm::HWND_DESKTOP, App.hwndClient, text, caption, 0, pm::MB_OK);
-  if (answer == pm::MBID_ERROR) std::fprintf(stderr, "%s: %s\n", caption, text);
+      box.kind == BoxKind::Error
+          ? pm::MessageBox(pm::HWND_DESKTOP, App.hwndFrame, box.text, box.caption, kErrorBoxId,
+                           kErrorBoxStyle)
+          : pm::MessageBox(pm::HWND_DESKTOP, App.hwndClient, box.text, box.caption, 0, pm::MB_OK);
+  if (answer == pm::MBID_ERROR) WriteBoxToStderr(box);
   return answer;
-}
-
-void ShowErrorBox(const char* caption, const char* text) {
-  if (pm::MessageBox(pm::HWND_DESKTOP, App.hwndFrame, text, caption, kErrorBoxId, kErrorBoxStyle) ==
-      pm::MBID_ERROR)
-    std::fprintf(stderr, "%s: %s\n", caption, text);
 }
 
 // Ends the process now: the other threads may still run, so no destructor may. Only
@@ -86,12 +85,11 @@ void CreatePlotManager() {
 }  // namespace
 
 void BindReporting() {
-  SetMessageHandler(&ShowMessageBox);
-  SetErrorBoxHandler(&ShowErrorBox);
+  SetMessageHandler(&ShowLayerBox);
 }
 
 void StartUp() {
-  MainWindow = MainWindowState{};
+  ResetMainWindow();
   pm::RegisterResources(ProgramResources());
   App.habMain = pm::Initialize(0);
   if (!App.habMain) ReportError();
@@ -150,7 +148,7 @@ int RunTracely() {
   RunMainLoop();
   // Without its window the program could not start: that is a failure.
   const int status = App.hwndFrame ? 0 : 1;
-  if (!MainWindow.workersEnded) EndProcess(status);
+  if (!WorkersEnded()) EndProcess(status);
   CloseDown();
   return status;
 }

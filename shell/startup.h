@@ -9,7 +9,7 @@
 
 #include "platform/types.h"
 
-// ShowMessage and ReportError's box as the layer's message boxes, owned by the client
+// ShowMessage's and ReportError's boxes as the layer's message boxes, owned by the client
 // and by the frame. A box that cannot be shown is written to stderr instead.
 void BindReporting();
 

@@ -10,8 +10,8 @@
 #include <string>
 #include <utility>
 
-#include "shell/app_state.h"
-#include "shell/message.h"
+#include "app/app_state.h"
+#include "app/message.h"
 #include "store/plot_manager.h"
 
 // The areas are copied as the host's floats, which are the block's only on a
@@ -73,6 +73,12 @@ int CopyAtMost(std::byte* dst, const ColumnBlock* first, int limit) {
     block = block->next.load(std::memory_order_acquire);
   } while (block != first && total < limit);
   return total;
+}
+
+void FillWithGaps(std::byte* area, int from, int to) {
+  constexpr float kGap = std::numeric_limits<float>::quiet_NaN();
+  for (int r = from; r < to; ++r)
+    std::memcpy(area + 4 * static_cast<std::size_t>(r), &kGap, sizeof kGap);
 }
 
 // The columns of a block as text for other programs: a row a line, the values
@@ -142,7 +148,13 @@ void CopyOrCut(bool cut) {
       PutWord(block, kClipColumnDataAt + 4 * static_cast<std::size_t>(stored),
               static_cast<std::uint32_t>(area));
       const ColumnBlock* first = plot.store.slots[j].load(std::memory_order_acquire);
-      if (CopyAtMost(block.data.get() + area, first, rows) != 0) ++stored;
+      const int copied = CopyAtMost(block.data.get() + area, first, rows);
+      if (copied != 0) {
+        // The rows a short column lacks are gaps, not values: a Paste must not draw
+        // them as zeros.
+        FillWithGaps(block.data.get() + area, copied, rows);
+        ++stored;
+      }
       if (cut && j != 0 && j < plot.ColumnCount.load(std::memory_order_relaxed)) {
         RemoveColumn(plot, j);
         continue;  // j now holds the next column

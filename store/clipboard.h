@@ -9,7 +9,7 @@
 //   offset 8   columnData  13 slots; slot i below columns holds the offset of column
 //                          i's area from the block's start, 60 + 4 * rows * i
 //   offset 60  the areas   column i's rows floats at 60 + 4 * rows * i; a column with
-//                          fewer values leaves the rest of its area at 0.0
+//                          fewer values fills the rest of its area with NaN, a gap
 // A block is made with EnabledCount + 1 areas, so it may be longer than its columns
 // need. Offsets instead of addresses: no address is shared between processes here.
 #pragma once

@@ -11,6 +11,8 @@
 #include <cstring>
 #include <new>
 
+#include "store/memory_budget.h"
+
 namespace {
 
 void* MapSlab() {
@@ -66,6 +68,7 @@ ColumnBlock* ObtainBlock(ColumnStore& store) {
   block->minValue.store(std::numeric_limits<float>::infinity(), std::memory_order_relaxed);
   block->maxValue.store(-std::numeric_limits<float>::infinity(), std::memory_order_relaxed);
   block->nonFinite.store(0, std::memory_order_relaxed);
+  block->orderBreaks.store(0, std::memory_order_relaxed);
   return block;
 }
 
@@ -129,6 +132,28 @@ void RunBounds(float* out, const float* src, std::ptrdiff_t stride, int k, float
   }
 }
 
+// Widens breaks by the order of k values that follow the finite value last (NaN: none
+// yet), and moves last to the last finite of them. All finite, the values are compared
+// with their neighbours in a loop the compiler vectorizes; otherwise one by one.
+void RunOrder(const float* v, int k, bool allFinite, float& last, std::uint32_t& breaks) {
+  if (k <= 0) return;
+  if (allFinite) {
+    std::uint32_t up = 0, down = 0;
+    for (int i = 1; i < k; ++i) {
+      down |= v[i] < v[i - 1];
+      up |= v[i] > v[i - 1];
+    }
+    breaks |= OrderBreaks(last, v[0]) | (down ? kFalls : 0u) | (up ? kRises : 0u);
+    last = v[k - 1];
+    return;
+  }
+  for (int i = 0; i < k; ++i) {
+    if (!IsFiniteValue(v[i])) continue;
+    breaks |= OrderBreaks(last, v[i]);
+    last = v[i];
+  }
+}
+
 bool ValidSlot(int slot) {
   return slot >= 0 && slot < kColumnSlots;
 }
@@ -152,10 +177,9 @@ int FreeChainLocked(ColumnStore& store, int slot) {
 }  // namespace
 
 std::size_t DefaultStoreBudget() {
-  const long pages = sysconf(_SC_PHYS_PAGES);
-  const long pageSize = sysconf(_SC_PAGESIZE);
-  if (pages <= 0 || pageSize <= 0) return std::size_t{1} << 30;
-  return static_cast<std::size_t>(pages) * static_cast<std::size_t>(pageSize) / 2;
+  const std::uint64_t usable = UsableMemory();
+  if (usable == 0) return std::size_t{1} << 30;
+  return static_cast<std::size_t>(usable / 2);
 }
 
 void SetStoreBudget(ColumnStore& store, std::size_t bytes) {
@@ -232,6 +256,16 @@ bool RewindColumn(ColumnStore& store, int column) {
   return true;
 }
 
+float LastFiniteBefore(const ColumnBlock* first, const ColumnBlock* at, int n) {
+  for (;;) {
+    while (n > 0)
+      if (IsFiniteValue(at->values[--n])) return at->values[n];
+    if (at == first) return std::numeric_limits<float>::quiet_NaN();
+    at = at->prev.load(std::memory_order_relaxed);
+    n = at->count.load(std::memory_order_relaxed);
+  }
+}
+
 int NextBlockSpan(ColumnStore& store, int column, BlockSpan& span) {
   if (!ValidSlot(column)) return 0;
   ColumnBlock* first = store.slots[column].load(std::memory_order_acquire);
@@ -250,6 +284,15 @@ int NextBlockSpan(ColumnStore& store, int column, BlockSpan& span) {
   span.maxValue = cursor->maxValue.load(std::memory_order_relaxed);
   span.nonFinite = cursor->nonFinite.load(std::memory_order_relaxed);
   return span.count;
+}
+
+ColumnOrder OrderOf(const ColumnStore& store, int column) {
+  if (!ValidSlot(column)) return ColumnOrder::Ascending;
+  const ColumnBlock* first = store.slots[column].load(std::memory_order_acquire);
+  if (!first) return ColumnOrder::Ascending;
+  const std::uint32_t breaks = first->orderBreaks.load(std::memory_order_relaxed);
+  if (!(breaks & kFalls)) return ColumnOrder::Ascending;
+  return breaks & kRises ? ColumnOrder::Unordered : ColumnOrder::Descending;
 }
 
 int NextBlock(ColumnStore& store, int column, const float*& values) {
@@ -305,6 +348,9 @@ bool AppendRun(ColumnStore& store, int column, const float* src, std::ptrdiff_t 
   if (!ValidSlot(column)) return false;
   ColumnBlock* first = store.slots[column].load(std::memory_order_relaxed);
   ColumnBlock* last = first ? first->prev.load(std::memory_order_relaxed) : nullptr;
+  float lastFinite =
+      first ? LastFiniteBefore(first, last, last->count.load(std::memory_order_relaxed))
+            : std::numeric_limits<float>::quiet_NaN();
   while (n > 0) {
     int have = last ? last->count.load(std::memory_order_relaxed) : kBlockValues;
     if (have == kBlockValues) {
@@ -317,11 +363,16 @@ bool AppendRun(ColumnStore& store, int column, const float* src, std::ptrdiff_t 
     float hi = last->maxValue.load(std::memory_order_relaxed);
     std::int32_t nonFinite = last->nonFinite.load(std::memory_order_relaxed);
     float* out = last->values + have;
+    const std::int32_t nonFiniteBefore = nonFinite;
     RunBounds(out, src, stride, k, lo, hi, nonFinite);
     src += stride * k;
+    ColumnBlock* head = store.slots[column].load(std::memory_order_relaxed);
+    std::uint32_t breaks = head->orderBreaks.load(std::memory_order_relaxed);
+    RunOrder(out, k, nonFinite == nonFiniteBefore, lastFinite, breaks);
+    head->orderBreaks.store(static_cast<std::uint16_t>(breaks), std::memory_order_relaxed);
     last->minValue.store(lo, std::memory_order_relaxed);
     last->maxValue.store(hi, std::memory_order_relaxed);
-    last->nonFinite.store(nonFinite, std::memory_order_relaxed);
+    last->nonFinite.store(static_cast<std::int16_t>(nonFinite), std::memory_order_relaxed);
     last->count.store(have + k, std::memory_order_release);
     low = std::min(low, lo);
     high = std::max(high, hi);

@@ -30,10 +30,33 @@ struct ColumnBlock {
   std::atomic<float> maxValue{-std::numeric_limits<float>::infinity()};
   // How many of the values held are NaN or infinite: with none, the bounds alone
   // describe the block, and drawing need not read its values.
-  std::atomic<std::int32_t> nonFinite{0};
+  std::atomic<std::int16_t> nonFinite{0};
+  // Kept in a chain's first block, so that it moves with the chain: whether its finite
+  // values have fallen or risen so far (kFalls, kRises).
+  std::atomic<std::uint16_t> orderBreaks{0};
   float values[kBlockValues];  // cells from count on are undefined
 };
-static_assert(sizeof(ColumnBlock) == 4032, "a block and its allocation stay within one page");
+// A multiple of 64 bytes, so that every block's values start at the same place in a
+// cache line.
+static_assert(sizeof(ColumnBlock) == 4032, "a block stays within one page");
+
+// How a column's finite values run, NaN and infinities left out. Equal neighbours
+// are neither a rise nor a fall, so a constant column (or one of fewer than two
+// values) ascends.
+enum class ColumnOrder { Ascending, Descending, Unordered };
+
+// The bits a chain's orderBreaks gathers: some value lies below, or above, the finite
+// value before it.
+inline constexpr std::uint32_t kFalls = 1;
+inline constexpr std::uint32_t kRises = 2;
+
+inline std::uint32_t OrderBreaks(float last, float value) {
+  return (value < last ? kFalls : 0u) | (value > last ? kRises : 0u);
+}
+
+// The last finite value of the chain from first, looking back from position n of its
+// block at: NaN when there is none. Appending threads only.
+float LastFiniteBefore(const ColumnBlock* first, const ColumnBlock* at, int n);
 
 struct ValueCursor {
   ColumnBlock* block = nullptr;  // none: never rewound, or the last rewind failed
@@ -78,8 +101,9 @@ std::size_t BlocksNeeded(const ColumnStore& store, int column, int n);
 // Bytes the store holds from the system, for the memory figures.
 std::size_t StoreBytes(const ColumnStore& store);
 
-// Half of physical memory: on Linux an allocation hardly ever fails, the process is
-// killed instead, so the store refuses blocks well before that.
+// Half of the memory the process may use (store/memory_budget.h): on Linux an
+// allocation hardly ever fails, the process is killed instead, so the store refuses
+// blocks well before that.
 std::size_t DefaultStoreBudget();
 void SetStoreBudget(ColumnStore& store, std::size_t bytes);
 
@@ -112,6 +136,13 @@ inline bool AppendValue(ColumnStore& store, int column, float value) {
   }
   last->values[n] = value;
   if (IsFiniteValue(value)) {
+    ColumnBlock* head = store.slots[column].load(std::memory_order_relaxed);
+    const float before = n > 0 && IsFiniteValue(last->values[n - 1])
+                             ? last->values[n - 1]
+                             : LastFiniteBefore(head, last, n);
+    const std::uint16_t was = head->orderBreaks.load(std::memory_order_relaxed);
+    const auto now = static_cast<std::uint16_t>(was | OrderBreaks(before, value));
+    if (now != was) head->orderBreaks.store(now, std::memory_order_relaxed);
     // Unconditional stores of min and max: new extremes are frequent in a fresh
     // block, and mispredicted branches would cost more than the stores.
     const float lo = last->minValue.load(std::memory_order_relaxed);
@@ -119,8 +150,9 @@ inline bool AppendValue(ColumnStore& store, int column, float value) {
     last->minValue.store(value < lo ? value : lo, std::memory_order_relaxed);
     last->maxValue.store(value > hi ? value : hi, std::memory_order_relaxed);
   } else {
-    last->nonFinite.store(last->nonFinite.load(std::memory_order_relaxed) + 1,
-                          std::memory_order_relaxed);
+    last->nonFinite.store(
+        static_cast<std::int16_t>(last->nonFinite.load(std::memory_order_relaxed) + 1),
+        std::memory_order_relaxed);
   }
   last->count.store(n + 1, std::memory_order_release);
   return true;
@@ -167,6 +199,10 @@ struct BlockSpan {
   float maxValue = 0.0f;
   std::int32_t nonFinite = 0;
 };
+
+// The order of a column's values as appended so far; an empty slot ascends. Read by a
+// walk, it covers at least the values whose counts the walk has seen before.
+ColumnOrder OrderOf(const ColumnStore& store, int column);
 
 // Walks a column's blocks on the drawing thread, starting over after the column's
 // cursor was set to none (ResetBlockCursor); 0 at the end, and on every call after.

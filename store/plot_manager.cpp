@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <limits>
 
-#include "shell/message.h"
+#include "app/message.h"
 
 PlotManager::PlotManager() {
   ClearBuff();
@@ -13,7 +13,7 @@ PlotManager::PlotManager() {
 bool PlotManager::TryAddRows(std::int32_t firstRow, std::int32_t rows, std::int32_t column0,
                              std::int32_t width, const float* values, ValueLayout layout) {
   if (rows <= 0 || width <= 0) return true;
-  if (column0 < 0 || column0 + width > kColumnSlots) return false;
+  if (column0 < 0 || column0 + width > kColumnSlots || firstRow > kMaxRows - rows) return false;
   std::size_t blocks = 0;
   for (int k = 0; k < width; ++k) blocks += BlocksNeeded(store, column0 + k, rows);
   if (!ReserveBlocks(store, blocks)) return false;
@@ -65,6 +65,13 @@ void PlotManager::EnableColumn(int column) {
 
 void PlotManager::DisableColumn(int column) {
   if (column >= 0 && column < kPlotColumns) ColumnFlags[column].store(0, std::memory_order_release);
+}
+
+std::int32_t PlotManager::PlottedColumns() const {
+  std::int32_t plotted = 0;
+  for (int k = 1; k < kPlotColumns; ++k)
+    plotted += ColumnFlags[k].load(std::memory_order_relaxed) == 1;
+  return plotted;
 }
 
 void PlotManager::SetRanges(float minX, float minY, float maxX, float maxY, bool reset) {
@@ -125,7 +132,9 @@ void PlotManager::ClearBuff() {
   }
   DisableColumn(0);
   EnableColumn(1);
-  EnabledCount.store(1, std::memory_order_release);
+  // The flags of columns 2 to 12 stay, and so do their traces: a count of 1 would have
+  // Copy leave the traces after the first off the clipboard.
+  EnabledCount.store(PlottedColumns(), std::memory_order_release);
   // Always free: chains can outlive ColumnCount (values of a row longer than the
   // first land in slots beyond it), and skipping the free would lose their blocks.
   if (FreeAll(store) == -1) ShowMessage("Clear Buff", "Memory Leakage");

@@ -7,16 +7,19 @@
 
 #include <array>
 #include <atomic>
+#include <climits>
 #include <cstdint>
 #include <memory>
 
-#include "shell/app_state.h"
+#include "app/app_state.h"
 #include "store/column_store.h"
 
 inline constexpr int kPlotColumns = 13;  // column 0 is X, 1..12 can be plotted
 inline constexpr int kFileEntries = 10;
 inline constexpr float kRangeResetMax = -1000000.0f;
 inline constexpr float kRangeResetMin = 1000000.0f;
+// Rows 0 to kMaxRows - 1 can be held: RowCount must stay an int32.
+inline constexpr std::int32_t kMaxRows = INT32_MAX;
 
 struct FileEntry {
   std::int32_t rows = 0;
@@ -54,7 +57,8 @@ struct PlotManager {
   PlotManager(const PlotManager&) = delete;
   PlotManager& operator=(const PlotManager&) = delete;
 
-  // Called by the readers with the value's row within the file and its slot.
+  // Called by the readers with the value's row within the file and its slot; false,
+  // with nothing added, for a row of kMaxRows.
   inline bool AddValue(std::int32_t row, std::int32_t column, float value);
   // Adds `rows` rows of `width` values (the first at row firstRow and slot column0)
   // exactly as AddValue would one by one, but a column run at a time. The value of
@@ -75,6 +79,9 @@ struct PlotManager {
   bool AddFileEntry();
   void EnableColumn(int column);
   void DisableColumn(int column);
+  // How many of columns 1 to 12 are plotted: what EnabledCount must say, since Copy and
+  // Cut size their blocks by it.
+  std::int32_t PlottedColumns() const;
   void SetRange(const AxisLimits& limits);
   void GetRange(AxisLimits& limits) const;  // the four limits only
   // The data's whole range at magnification 1: the view after a read or a paste, and
@@ -87,7 +94,7 @@ struct PlotManager {
 };
 
 inline bool PlotManager::AddValue(std::int32_t row, std::int32_t column, float value) {
-  if (!AppendValue(store, column, value)) return false;
+  if (row >= kMaxRows || !AppendValue(store, column, value)) return false;
   if (row == 0) {
     ColumnCount.fetch_add(1, std::memory_order_release);
     if (column == 0)

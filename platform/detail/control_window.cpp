@@ -15,7 +15,7 @@ Hwnd AddDesktopWindow(Window* parent, std::shared_ptr<const WindowClass> cls, st
   w->hasPart = part != nullptr;
   w->part = std::move(part);
   w->id = Windows().Add(w);
-  std::lock_guard lock(TreeMutex());
+  const TreeLock tree;
   if (parent != nullptr) {
     w->parent = parent;
     parent->children.push_back(w);
@@ -32,7 +32,7 @@ std::shared_ptr<const WindowClass> DesktopClass(const char* name, WindowProc pro
 void TextFromUser(Hwnd hwnd, std::string text) {
   std::shared_ptr<Window> w = FindWindowQuiet(hwnd);
   if (!w) return;
-  std::lock_guard lock(TreeMutex());
+  const TreeLock tree;
   w->text = std::move(text);
 }
 

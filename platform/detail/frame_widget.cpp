@@ -255,7 +255,7 @@ void ApplyFrameWidget(FrameWidget* widget, const RectL& rect, bool shown, bool a
 FrameWidget* FrameWidgetOf(Hwnd hwnd) {
   std::shared_ptr<Window> w = FindWindowQuiet(hwnd);
   if (!w) return nullptr;
-  std::lock_guard lock(TreeMutex());
+  const TreeLock tree;
   const Window* frame = w.get();
   while (frame->parent != nullptr && !frame->isFrame) frame = frame->parent;
   return frame->isFrame ? frame->widget : nullptr;
@@ -263,9 +263,8 @@ FrameWidget* FrameWidgetOf(Hwnd hwnd) {
 
 void ConnectMenuCommand(QAction* action, Hwnd client, std::uint16_t id) {
   action->setData(id);
-  QObject::connect(action, &QAction::triggered, action, [client, id] {
-    PostMsg(client, WM_COMMAND, MpFromShorts(id, 0), MpFromShorts(CMDSRC_MENU, 0));
-  });
+  QObject::connect(action, &QAction::triggered, action,
+                   [client, id] { PostCommand(client, id, CMDSRC_MENU); });
 }
 
 namespace {
@@ -286,7 +285,7 @@ class PullDownHelp : public QObject {
                         ? static_cast<std::uint16_t>(item->data().toUInt())
                         : id_;
     menu->close();  // the help window that opens is the user's next stop
-    PostMsg(frame_, WM_HELP, MpFromShorts(id, 0), MpFromShorts(CMDSRC_MENU, 0));
+    PostHelp(frame_, id, CMDSRC_MENU);
     return true;
   }
 
@@ -305,9 +304,8 @@ void ConnectPullDown(QMenu* menu, Hwnd client, Hwnd frame, std::uint16_t id, Hwn
 }
 
 void ConnectAccelerator(QShortcut* shortcut, Hwnd client, std::uint16_t command) {
-  QObject::connect(shortcut, &QShortcut::activated, shortcut, [client, command] {
-    PostMsg(client, WM_COMMAND, MpFromShorts(command, 0), MpFromShorts(CMDSRC_ACCELERATOR, 0));
-  });
+  QObject::connect(shortcut, &QShortcut::activated, shortcut,
+                   [client, command] { PostCommand(client, command, CMDSRC_ACCELERATOR); });
 }
 
 ScrollBarWidget::ScrollBarWidget(QWidget* parent, Hwnd client)
@@ -367,7 +365,7 @@ DialogWidget::DialogWidget(QWidget* owner) : QDialog(owner) {
 }
 
 void DialogWidget::reject() {
-  PostMsg(dialog_, WM_COMMAND, MpFromShorts(DID_CANCEL, 0), MpFromShorts(CMDSRC_OTHER, 0));
+  PostCommand(dialog_, DID_CANCEL, CMDSRC_OTHER);
 }
 
 void DialogWidget::closeEvent(QCloseEvent* e) {
@@ -384,9 +382,8 @@ void FileDialogWidget::AddHelpButton() {
   auto* buttons = findChild<QDialogButtonBox*>();
   if (buttons == nullptr) return;
   QPushButton* help = buttons->addButton(QDialogButtonBox::Help);
-  QObject::connect(help, &QPushButton::clicked, help, [this] {
-    PostMsg(dialog_, WM_HELP, MpFromShorts(DID_HELP_PB, 0), MpFromShorts(CMDSRC_PUSHBUTTON, 0));
-  });
+  QObject::connect(help, &QPushButton::clicked, help,
+                   [this] { PostHelp(dialog_, DID_HELP_PB, CMDSRC_PUSHBUTTON); });
 }
 
 void FileDialogWidget::Finish(bool accepted) {
@@ -401,13 +398,12 @@ void FileDialogWidget::done(int result) {
     return;
   }
   const std::uint16_t id = result == Accepted ? DID_OK : DID_CANCEL;
-  PostMsg(dialog_, WM_COMMAND, MpFromShorts(id, 0), MpFromShorts(CMDSRC_PUSHBUTTON, 0));
+  PostCommand(dialog_, id, CMDSRC_PUSHBUTTON);
 }
 
 void ConnectPushButton(QAbstractButton* button, Hwnd dialog, std::uint16_t id) {
-  QObject::connect(button, &QAbstractButton::clicked, button, [dialog, id] {
-    PostMsg(dialog, WM_COMMAND, MpFromShorts(id, 0), MpFromShorts(CMDSRC_PUSHBUTTON, 0));
-  });
+  QObject::connect(button, &QAbstractButton::clicked, button,
+                   [dialog, id] { PostCommand(dialog, id, CMDSRC_PUSHBUTTON); });
 }
 
 void ConnectEntryField(QLineEdit* field, Hwnd item) {

@@ -138,6 +138,7 @@ class DialogWidget : public QDialog {
  public:
   explicit DialogWidget(QWidget* owner);
   void Bind(Hwnd dialog) { dialog_ = dialog; }
+  Hwnd dialog() const { return dialog_; }
   void reject() override;
 
  protected:

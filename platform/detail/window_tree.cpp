@@ -11,12 +11,17 @@ struct ClassRegistry {
   std::map<std::string, std::shared_ptr<const WindowClass>, std::less<>> classes;
 };
 
+std::mutex& TreeMutex() {
+  static auto& mutex = *new std::mutex();
+  return mutex;
+}
+
 ClassRegistry& Classes() {
   static auto& registry = *new ClassRegistry();
   return registry;
 }
 
-void PlaceOne(Window& w, const Surface& s) {
+void PlaceOne(const TreeLock& tree, Window& w, const Surface& s) {
   DrawPlace& p = w.place;
   const Window* parent = w.parent;
   if (w.isFrame || parent == nullptr || !w.visible) {
@@ -31,14 +36,17 @@ void PlaceOne(Window& w, const Surface& s) {
                         parent->place.origin.y + w.rect.yBottom};
     p = {true, origin, Intersection(parent->place.clip, Offset(w.LocalRect(), origin.x, origin.y))};
   }
-  for (const auto& child : w.children) PlaceOne(*child, s);
+  for (const auto& child : w.children) PlaceOne(tree, *child, s);
 }
 
 }  // namespace
 
-std::mutex& TreeMutex() {
-  static auto& mutex = *new std::mutex();
-  return mutex;
+TreeLock::TreeLock() {
+  TreeMutex().lock();
+}
+
+TreeLock::~TreeLock() {
+  TreeMutex().unlock();
 }
 
 HandleTable<Window>& Windows() {
@@ -80,7 +88,7 @@ MResult CallWindowProc(Hwnd hwnd, Msg msg, MParam mp1, MParam mp2) {
   return w->cls->proc(hwnd, msg, mp1, mp2);
 }
 
-bool IsShowing(const Window& w) {
+bool IsShowing(const TreeLock&, const Window& w) {
   for (const Window* p = &w; p != nullptr; p = p->parent) {
     if (!p->visible || IsEmpty(p->LocalRect())) return false;
     if (p->isFrame) return true;
@@ -88,7 +96,7 @@ bool IsShowing(const Window& w) {
   return false;
 }
 
-void SetUpdate(Window& w, RectSet area) {
+void SetUpdate(const TreeLock&, Window& w, RectSet area) {
   area.IntersectWith(w.LocalRect());
   w.update = std::move(area);
   ThreadState& ts = *w.owner;
@@ -100,14 +108,14 @@ void SetUpdate(Window& w, RectSet area) {
   ts.needPaintCount.store(ts.needPaint.size(), std::memory_order_release);
 }
 
-void NeedSyncPaint(Window& w) {
+void NeedSyncPaint(const TreeLock&, Window& w) {
   if ((w.cls->style & CS_SYNCPAINT) == 0 || w.update.Empty()) return;
   ThreadState& ts = *w.owner;
   ts.needSyncPaint.insert(w.id);
   ts.needSyncPaintCount.store(ts.needSyncPaint.size(), std::memory_order_release);
 }
 
-void UpdatePlaces(Window& w) {
+void UpdatePlaces(const TreeLock& tree, Window& w) {
   if (!w.surface) return;
   Surface& s = *w.surface;
   std::lock_guard lock(s.guard);
@@ -116,11 +124,11 @@ void UpdatePlaces(Window& w) {
   if (frame->isFrame && frame->client != nullptr) {
     s.Resize(frame->client->Width(), frame->client->Height());
   }
-  PlaceOne(w, s);
+  PlaceOne(tree, w, s);
   ++s.stamp;
 }
 
-std::vector<std::shared_ptr<Window>> Subtree(const std::shared_ptr<Window>& w) {
+std::vector<std::shared_ptr<Window>> Subtree(const TreeLock&, const std::shared_ptr<Window>& w) {
   std::vector<std::shared_ptr<Window>> out{w};
   for (std::size_t i = 0; i < out.size(); ++i) {
     for (const auto& child : out[i]->children) out.push_back(child);
@@ -129,11 +137,11 @@ std::vector<std::shared_ptr<Window>> Subtree(const std::shared_ptr<Window>& w) {
 }
 
 std::shared_ptr<Window> NextWindowToPaint(ThreadState& ts, Hwnd filter) {
-  std::lock_guard lock(TreeMutex());
+  const TreeLock tree;
   for (std::uint32_t id : ts.needPaint) {
     if (filter && id != filter.id) continue;
     std::shared_ptr<Window> w = Windows().Find(id);
-    if (w && IsShowing(*w)) return w;
+    if (w && IsShowing(tree, *w)) return w;
   }
   return nullptr;
 }
@@ -141,7 +149,7 @@ std::shared_ptr<Window> NextWindowToPaint(ThreadState& ts, Hwnd filter) {
 bool ServeSyncPaints(ThreadState& ts) {
   std::set<std::uint32_t> ids;
   {
-    std::lock_guard lock(TreeMutex());
+    const TreeLock tree;
     ids.swap(ts.needSyncPaint);
     ts.needSyncPaintCount.store(0, std::memory_order_release);
   }
@@ -149,8 +157,8 @@ bool ServeSyncPaints(ThreadState& ts) {
     std::shared_ptr<Window> w = FindWindowQuiet(Hwnd{id});
     if (!w || w->owner.get() != &ts) continue;
     {
-      std::lock_guard lock(TreeMutex());
-      if (w->update.Empty() || !IsShowing(*w)) continue;
+      const TreeLock tree;
+      if (w->update.Empty() || !IsShowing(tree, *w)) continue;
     }
     w->cls->proc(w->handle(), WM_PAINT, 0, 0);
   }
@@ -161,7 +169,7 @@ void DestroyWindowsOf(ThreadState& ts) {
   for (;;) {
     Hwnd root;
     {
-      std::lock_guard lock(TreeMutex());
+      const TreeLock tree;
       if (ts.windows.empty()) return;
       for (std::uint32_t id : ts.windows) {
         std::shared_ptr<Window> w = Windows().Find(id);
@@ -173,7 +181,7 @@ void DestroyWindowsOf(ThreadState& ts) {
       if (!root) root = Hwnd{*ts.windows.begin()};
     }
     if (!DestroyWindow(root)) {
-      std::lock_guard lock(TreeMutex());
+      const TreeLock tree;
       ts.windows.erase(root.id);
     }
   }

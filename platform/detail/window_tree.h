@@ -1,6 +1,6 @@
 // Windows and their classes as the layer keeps them. The tree (parents, children, places,
-// visibility, update regions) is guarded by one mutex, TreeMutex(); no window procedure is
-// ever called while it is held. Lock order: the tree, then a surface's guard.
+// visibility, update regions) is guarded by one mutex, held through a TreeLock; no window
+// procedure is ever called while it is held. Lock order: the tree, then a surface's guard.
 #pragma once
 
 #include <atomic>
@@ -43,7 +43,7 @@ struct Window {
   std::shared_ptr<Surface> surface;  // its frame's; null outside frames
   std::atomic<bool> alive{true};
 
-  // Guarded by TreeMutex():
+  // Guarded by the tree lock:
   Window* parent = nullptr;
   std::vector<std::shared_ptr<Window>> children;  // bottom first
   Hwnd ownerHwnd;
@@ -79,7 +79,16 @@ struct Window {
   RectL LocalRect() const { return {0, 0, Width(), Height()}; }
 };
 
-std::mutex& TreeMutex();
+// Holds the window tree's mutex for its lifetime. Functions that read or change the tree
+// take one by reference, so a call without the lock does not compile.
+class TreeLock {
+ public:
+  TreeLock();
+  ~TreeLock();
+  TreeLock(const TreeLock&) = delete;
+  TreeLock& operator=(const TreeLock&) = delete;
+};
+
 HandleTable<Window>& Windows();
 
 // A living window, or null (with ERR_INVALID_HWND recorded for the calling thread).
@@ -94,16 +103,16 @@ std::shared_ptr<const WindowClass> FrameClass();
 // Calls the window's procedure when the window lives and belongs to the calling thread.
 MResult CallWindowProc(Hwnd hwnd, Msg msg, MParam mp1, MParam mp2);
 
-// Tree mutex held: the window and its ancestors are visible, and it has a size.
-bool IsShowing(const Window& w);
-// Tree mutex held: replaces the update region, keeping the owner's paint bookkeeping.
-void SetUpdate(Window& w, RectSet area);
-// Tree mutex held: marks a window of a CS_SYNCPAINT class to be painted at once.
-void NeedSyncPaint(Window& w);
-// Tree mutex held: recomputes the draw places of w and its descendants.
-void UpdatePlaces(Window& w);
-// Tree mutex held: w and its descendants, parents before children.
-std::vector<std::shared_ptr<Window>> Subtree(const std::shared_ptr<Window>& w);
+// The window and its ancestors are visible, and it has a size.
+bool IsShowing(const TreeLock&, const Window& w);
+// Replaces the update region, keeping the owner's paint bookkeeping.
+void SetUpdate(const TreeLock&, Window& w, RectSet area);
+// Marks a window of a CS_SYNCPAINT class to be painted at once.
+void NeedSyncPaint(const TreeLock&, Window& w);
+// Recomputes the draw places of w and its descendants.
+void UpdatePlaces(const TreeLock&, Window& w);
+// w and its descendants, parents before children.
+std::vector<std::shared_ptr<Window>> Subtree(const TreeLock&, const std::shared_ptr<Window>& w);
 
 // The next window of ts that needs WM_PAINT and passes the filter, or null.
 std::shared_ptr<Window> NextWindowToPaint(ThreadState& ts, Hwnd filter);

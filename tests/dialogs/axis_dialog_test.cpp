@@ -2,6 +2,7 @@
 
 #include <vector>
 
+#include "platform/probe.h"
 #include "resources/ids.h"
 #include "tests/dialogs/dialog_fixture.h"
 
@@ -30,6 +31,40 @@ TEST_F(AxisDialogTest, OkShowsAndReadsBackTheLimitsWithThreeDecimalsAndMagXOne) 
   EXPECT_EQ(limits.MagX, 1.0f) << "the field opens on 1.0, not on the record's";
   EXPECT_EQ(limits.Reserved1, 7.0f);
   EXPECT_TRUE(capture.Messages().empty());
+}
+
+// Min X, which has the keyboard, holds more than its field shows.
+TEST_F(AxisDialogTest, EveryFieldShowsItsTextFromTheStart) {
+  AxisLimits limits{-1234567.25f, -2.0f, 4999.999f, 100.0f, 1, 1, 0, 0};
+  struct Field {
+    std::uint16_t id;
+    const char* text;
+    bool whole;
+  };
+  const Field fields[] = {{DID_MIN_X, "-1234567.250", false},
+                          {DID_MAX_X, " 4999.999", true},
+                          {DID_MIN_Y, "   -2.000", true},
+                          {DID_MAX_Y, "  100.000", true}};
+  const auto shownFromTheStart = [&] {
+    const auto modal = pm::probe::QueryModalWindow();
+    if (!modal) return false;
+    const pm::Hwnd dialog = modal->dialog;
+    for (const Field& f : fields) {
+      SCOPED_TRACE(f.text);
+      const auto item = pm::probe::QueryDialogItem(dialog, f.id);
+      if (!item) return false;
+      EXPECT_EQ(item->text, f.text);
+      EXPECT_EQ(item->firstShown, 0);
+      EXPECT_EQ(item->lastShown == static_cast<int>(item->text.size()), f.whole);
+    }
+    return true;
+  };
+  EXPECT_EQ(Run(limits,
+                [&] {
+                  return shownFromTheStart() && TypeAfterTabs(kMinX, "") && shownFromTheStart() &&
+                         sim::PressKeyInModal(sim::Key::Escape);
+                }),
+            1);
 }
 
 TEST_F(AxisDialogTest, WhatIsTypedIsReadBackWhicheverButtonEndsTheDialog) {

@@ -12,6 +12,7 @@
 #include <string_view>
 #include <thread>
 
+#include "app/app_state.h"
 #include "platform/control.h"
 #include "platform/messages.h"
 #include "platform/probe.h"
@@ -20,10 +21,9 @@
 #include "platform/windows.h"
 #include "resources/ids.h"
 #include "resources/resources.h"
-#include "shell/app_state.h"
 #include "store/plot_manager.h"
+#include "tests/app/message_capture.h"
 #include "tests/platform/modal_fixture.h"
-#include "tests/shell/message_capture.h"
 
 namespace dialogtest {
 

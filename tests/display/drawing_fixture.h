@@ -4,12 +4,15 @@
 #include <memory>
 #include <vector>
 
+#include "app/drawing_messages.h"
+#include "app/report.h"
 #include "display/drawing_thread.h"
+#include "display/test_state.h"
+#include "display/view_scroll_bar.h"
 #include "display/view_transform.h"
-#include "shell/report.h"
 #include "store/plot_manager.h"
+#include "tests/app/message_capture.h"
 #include "tests/display/layer_fixture.h"
-#include "tests/shell/message_capture.h"
 
 namespace layertest {
 
@@ -23,7 +26,7 @@ struct DrawingThreadTest : LayerFixture {
     LayerFixture::SetUp();
     MakeStandIns();
     App.pPlot = plot.get();
-    View = ViewTransform{};
+    ResetDisplayState();
     ASSERT_EQ(pm::CreateThread(&tid, &DrawingThread, 0, 0, 8192), pm::NO_ERROR);
     running = true;
     pm::Qmsg m;
@@ -34,7 +37,7 @@ struct DrawingThreadTest : LayerFixture {
   void TearDown() override {
     if (running) Quit();
     App.pPlot = nullptr;
-    View = ViewTransform{};
+    ResetDisplayState();
     LayerFixture::TearDown();
   }
   void Quit() {
@@ -52,7 +55,7 @@ struct DrawingThreadTest : LayerFixture {
   }
   // The view on x 0..100 and y 0..100 at Mag X 2, as Files > Read would set it.
   void SetView() {
-    PostToDrawing(UM_SIZE, 0, pm::MpFromShorts(kWidth, kHeight));
+    PostClientSize({kWidth, kHeight});
     auto limits = std::make_unique<AxisLimits>();
     limits->MaxX = limits->MaxY = 100.0f;
     limits->MagX = 2.0f;

@@ -6,11 +6,12 @@
 #include <memory>
 #include <vector>
 
+#include "app/drawing_messages.h"
+#include "app/report.h"
 #include "display/view_transform.h"
-#include "shell/report.h"
 #include "store/plot_manager.h"
+#include "tests/app/message_capture.h"
 #include "tests/display/drawing_fixture.h"
-#include "tests/shell/message_capture.h"
 
 namespace {
 
@@ -31,7 +32,7 @@ TEST_F(DrawingThreadTest, APaintDrawsItsBoxDestroysItsRegionAndShowsTheScales) {
   ASSERT_TRUE(plot->AddValue(0, 0, 10.0f) && plot->AddValue(0, 1, 20.0f));
   SetView();
   const pm::Hrgn region = Region({0, 0, 200, 150});
-  ASSERT_TRUE(PostToDrawing(UM_PAINT, pm::MpFromHandle(region), 0));
+  ASSERT_TRUE(PostPaint(region));
   ASSERT_TRUE(Served(UM_SHOW, 1));
   Quit();
   // x 10 at 8 pels per unit; y 20 at 3 pels per unit: the lone point lights its pel.
@@ -50,7 +51,7 @@ TEST_F(DrawingThreadTest, AScaleForwardsTheVisibleSpanAndAScrollMovesTheViewByWh
     EXPECT_EQ(r.limits.MinX, 0.0f);
     EXPECT_EQ(r.limits.MaxX, 50.0f);  // MinX + (MaxX - MinX) / MagX
   }
-  EXPECT_EQ(Count(App.hwndHScroll, 0x01A0), 1);  // the thumb back at 0
+  EXPECT_EQ(Count(App.hwndHScroll, pm::SBM_SETSCROLLBAR), 1);  // the thumb back at 0
   gReceived.clear();
   PostToDrawing(UM_SCROLL, 5, 0);
   ASSERT_TRUE(Served(UM_SHOW, 1));
@@ -67,13 +68,13 @@ TEST_F(DrawingThreadTest, AScaleForwardsTheVisibleSpanAndAScrollMovesTheViewByWh
   EXPECT_EQ(scale.limits.MaxX, 60.0f);
   EXPECT_EQ(scale.limits.MaxY, 100.0f);
   Quit();
-  EXPECT_EQ(View.XOrigin, 10.0f);
-  EXPECT_EQ(View.DrawnScrollPos, 5);
+  EXPECT_EQ(CurrentView().XOrigin, 10.0f);
+  EXPECT_EQ(CurrentView().DrawnScrollPos, 5);
   EXPECT_TRUE(capture.Messages().empty());
 }
 
 TEST_F(DrawingThreadTest, ASizeIsPostedToBothScales) {
-  PostToDrawing(UM_SIZE, 0, pm::MpFromShorts(kWidth, kHeight));
+  PostClientSize({kWidth, kHeight});
   ASSERT_TRUE(Served(UM_SIZE, 1));
   EXPECT_EQ(Count(App.hwndXScale, UM_SIZE), 1);
   Quit();
@@ -99,11 +100,10 @@ TEST_F(DrawingThreadTest, AQuitMessageDoesNotEndTheThreadButUmQuitDoesAfterThePa
 
   // Three paints, UM_QUIT, and a paint behind it: the thread ends after the three, and
   // what the last one carries is freed, never drawn.
-  for (int i = 0; i < 3; ++i)
-    ASSERT_TRUE(PostToDrawing(UM_PAINT, pm::MpFromHandle(Region({0, 0, 10, 10})), 0));
+  for (int i = 0; i < 3; ++i) ASSERT_TRUE(PostPaint(Region({0, 0, 10, 10})));
   PostToDrawing(UM_QUIT, 0, 0);
   const pm::Hrgn late = Region({0, 0, 10, 10});
-  const bool queued = PostToDrawing(UM_PAINT, pm::MpFromHandle(late), 0) != 0;
+  const bool queued = PostPaint(late);
   EXPECT_EQ(pm::WaitThread(tid), pm::NO_ERROR);
   running = false;
   EXPECT_EQ(Count(App.hwndXScale, UM_SHOW), 3);

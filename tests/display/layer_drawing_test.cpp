@@ -9,12 +9,16 @@
 #include <vector>
 
 #include "display/layer_presentation.h"
+#include "display/test_state.h"
 #include "display/trace_drawing.h"
 #include "display/view_transform.h"
 #include "store/plot_manager.h"
 #include "tests/display/layer_fixture.h"
+#include "tests/display/view_setting.h"
 
 namespace {
+
+using displaytest::SetTransform;
 
 using namespace layertest;
 
@@ -23,7 +27,7 @@ struct LayerDrawingTest : LayerFixture {
   const pm::RectL all{0, 0, kWidth, kHeight};
 
   void TearDown() override {
-    View = ViewTransform{};
+    ResetDisplayState();
     LayerFixture::TearDown();
   }
   std::vector<std::uint32_t> Render(TraceDetail detail, const pm::RectL& area) {
@@ -68,10 +72,7 @@ TEST_F(LayerDrawingTest, DrawingPerPelColumnLightsTheSamePelsAsALineToEveryPoint
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(testing::Message() << "XFactor " << c.xFactor);
-    View.XOrigin = c.xOrigin;
-    View.XFactor = c.xFactor;
-    View.YOrigin = 0.0f;
-    View.YFactor = 1.0f;
+    SetTransform(c.xOrigin, c.xFactor, 0.0f, 1.0f);
     const std::vector<std::uint32_t> perColumn = Render(TraceDetail::PerPelColumn, c.area);
     const std::vector<std::uint32_t> everyPoint = Render(TraceDetail::EveryPoint, c.area);
     int lit = 0, differ = 0;
@@ -84,9 +85,64 @@ TEST_F(LayerDrawingTest, DrawingPerPelColumnLightsTheSamePelsAsALineToEveryPoint
   }
 }
 
+// X running down, and rings that go right and come back (an outline), at the same
+// widths of pel column: every point is reached, and the pels are those of a line to
+// every point.
+TEST_F(LayerDrawingTest, XRunningDownOrBackAndForthLightsTheSamePelsAsALineToEveryPoint) {
+  std::mt19937 random(12);
+  std::uniform_real_distribution<float> noise(-3.0f, 3.0f);
+  const int rows = 40000;
+  struct Data {
+    const char* name;
+    float (*x)(int row);
+  };
+  const Data sets[] = {
+      {"down", [](int r) { return static_cast<float>(rows - r); }},
+      {"rings",
+       [](int r) { return static_cast<float>(20000 + 19000 * std::cos(r * 2 * M_PI / 7000)); }},
+  };
+  for (const Data& d : sets) {
+    plot->ClearBuff();
+    float y = 0;
+    for (int r = 0; r < rows; ++r) {
+      y = static_cast<float>(150 + 120 * std::sin(r / 900.0)) + noise(random);
+      ASSERT_TRUE(plot->AddValue(r, 0, d.x(r)) && plot->AddValue(r, 1, y));
+    }
+    const float lastX = d.x(rows - 1);
+    struct Case {
+      float xOrigin, xFactor;
+      pm::RectL area;
+    };
+    const Case cases[] = {
+        {0.0f, 0.3f, all},                          // a few points a column
+        {0.0f, 0.01f, all},                         // whole blocks in one column
+        {15000.0f, 0.05f, {150, 0, 330, kHeight}},  // blocks beyond both edges passed over
+        {40000.0f, -0.01f, {50, 0, 390, kHeight}},  // the pels mirrored
+    };
+    for (const Case& c : cases) {
+      SCOPED_TRACE(testing::Message() << d.name << ", XFactor " << c.xFactor);
+      SetTransform(c.xOrigin, c.xFactor, 0.0f, 1.0f);
+      const std::vector<std::uint32_t> perColumn = Render(TraceDetail::PerPelColumn, c.area);
+      const std::vector<std::uint32_t> everyPoint = Render(TraceDetail::EveryPoint, c.area);
+      int differ = 0;
+      for (std::size_t i = 0; i < perColumn.size(); ++i) differ += perColumn[i] != everyPoint[i];
+      EXPECT_EQ(differ, 0);
+      // The last point is lit when it lies inside the area.
+      const auto lastPel = static_cast<std::int32_t>((lastX - c.xOrigin) * c.xFactor);
+      const auto lastRow = static_cast<std::int32_t>(y);
+      if (lastPel >= c.area.xLeft && lastPel < c.area.xRight && lastRow >= 0 && lastRow < kHeight) {
+        EXPECT_NE(perColumn[static_cast<std::size_t>(lastRow * kWidth + lastPel)], 0u);
+      }
+      int lit = 0;
+      for (const std::uint32_t pel : perColumn) lit += pel != 0;
+      EXPECT_GT(lit, 300) << "the trace was drawn";
+    }
+  }
+}
+
 TEST_F(LayerDrawingTest, TheFirstPointOfATraceLightsItsPel) {
   ASSERT_TRUE(plot->AddValue(0, 0, 5.0f) && plot->AddValue(0, 1, 7.0f));
-  View.XFactor = View.YFactor = 10.0f;
+  SetTransform(0.0f, 10.0f, 0.0f, 10.0f);
   const std::vector<std::uint32_t> pels = Render(TraceDetail::PerPelColumn, all);
   EXPECT_EQ(pels[70 * kWidth + 50], 0x0000FFu);
   EXPECT_EQ(pels[70 * kWidth + 51], 0u);
@@ -95,7 +151,7 @@ TEST_F(LayerDrawingTest, TheFirstPointOfATraceLightsItsPel) {
 TEST_F(LayerDrawingTest, AUmPaintAtTheHeadOfTheQueueStopsTheWalkAndOneBehindDoesNot) {
   for (int r = 0; r < 3000; ++r)
     ASSERT_TRUE(plot->AddValue(r, 0, static_cast<float>(r % 400)) && plot->AddValue(r, 1, 50.0f));
-  View.XFactor = View.YFactor = 1.0f;
+  SetTransform(0.0f, 1.0f, 0.0f, 1.0f);
   // The test's own queue is the walk's: UM_PAINT first, then behind a UM_SIZE.
   ASSERT_TRUE(pm::PostQueueMsg(App.hmqMain, UM_PAINT, 0, 0));
   EXPECT_EQ(Render(TraceDetail::PerPelColumn, all)[50 * kWidth + 10], 0u);

@@ -12,16 +12,19 @@
 #include <mutex>
 #include <vector>
 
+#include "app/app_state.h"
+#include "app/scale_messages.h"
 #include "platform/control.h"
+#include "platform/controls.h"
 #include "platform/graphics.h"
 #include "platform/messages.h"
 #include "platform/probe.h"
 #include "platform/windows.h"
-#include "shell/app_state.h"
+#include "tests/wait_until.h"
 
 namespace layertest {
 
-inline constexpr auto kLimit = std::chrono::seconds(10);
+inline constexpr auto kLimit = testwait::kWaitLimit;
 
 // What a stand-in window was sent or posted, in order (main thread only).
 struct Received {
@@ -36,9 +39,9 @@ inline std::atomic<pm::MResult> gScaleAnswer{1};
 inline std::atomic<pm::MResult> gScrollBarAnswer{1};
 
 inline pm::MResult StandInProc(pm::Hwnd hwnd, pm::Msg msg, pm::MParam mp1, pm::MParam mp2) {
-  if (msg >= pm::WM_USER || msg == 0x01A0 || msg == 0x01A1) {
+  if (msg >= pm::WM_USER || msg == pm::SBM_SETSCROLLBAR || msg == pm::SBM_SETPOS) {
     Received r{hwnd, msg, mp1, {}};
-    if (msg == UM_SCALE) r.limits = *pm::PtrFromMp<AxisLimits>(mp1);
+    if (msg == UM_SCALE) r.limits = *LentScaleOf(mp1);
     gReceived.push_back(r);
     return msg >= pm::WM_USER ? gScaleAnswer.load() : gScrollBarAnswer.load();
   }
@@ -47,17 +50,14 @@ inline pm::MResult StandInProc(pm::Hwnd hwnd, pm::Msg msg, pm::MParam mp1, pm::M
 
 // Dispatches the main thread's messages until done() holds; false when the limit passed.
 inline bool ServeUntil(const std::function<bool()>& done) {
-  const auto deadline = std::chrono::steady_clock::now() + kLimit;
-  pm::Qmsg m;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
+  return testwait::WaitUntil(done, kLimit, [] {
+    pm::Qmsg m;
     if (pm::PeekMsg(App.habMain, &m, {}, 0, 0, pm::PM_REMOVE)) {
       pm::DispatchMsg(App.habMain, m);
     } else {
       pm::Sleep(1);
     }
-  }
-  return true;
+  });
 }
 
 // Takes and dispatches every message waiting for the main thread (a paint is only gone

@@ -6,6 +6,8 @@
 
 #include <vector>
 
+#include "app/drawing_messages.h"
+#include "display/test_state.h"
 #include "tests/display/drawing_fixture.h"
 
 namespace {
@@ -28,15 +30,11 @@ struct LegendTest : DrawingThreadTest {
     }
     plot->EnableColumn(2);
     plot->EnableColumn(3);
-    LegendShown = true;
+    ResetDisplayState({.scroll = {}, .legendShown = true});
     SetView();
   }
-  void TearDown() override {
-    LegendShown = false;
-    DrawingThreadTest::TearDown();
-  }
   void Paint(pm::RectL rect) {
-    ASSERT_TRUE(PostToDrawing(UM_PAINT, pm::MpFromHandle(Region(rect)), 0));
+    ASSERT_TRUE(PostPaint(Region(rect)));
     ASSERT_TRUE(Served(UM_SHOW, ++shown));
   }
   void Scroll(int position) {
@@ -74,7 +72,7 @@ TEST_F(LegendTest, ItNamesTheDrawnColumnsInTheirColoursInTheUpperRightCorner) {
   EXPECT_GT(CountIn(inside, 0xFF0000), 14);  // column 2
   EXPECT_GT(CountIn(inside, 0xFF00FF), 14);  // column 3
 
-  LegendShown = false;
+  ToggleLegend();  // off again
   Paint(kWhole);
   EXPECT_EQ(CountIn(inside, 0xFF0000), 0);
   EXPECT_EQ(Pixel({legend.box.xLeft + 1, 270}), 0x0000FFu);

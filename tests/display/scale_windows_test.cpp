@@ -11,16 +11,19 @@
 #include <string>
 #include <vector>
 
+#include "app/report.h"
+#include "app/scale_messages.h"
+#include "display/test_state.h"
 #include "platform/dialogs.h"
 #include "platform/graphics.h"
 #include "platform/input.h"
 #include "platform/messages.h"
+#include "platform/resources.h"
 #include "platform/simulate.h"
 #include "platform/windows.h"
 #include "resources/resources.h"
-#include "shell/report.h"
+#include "tests/app/message_capture.h"
 #include "tests/display/scale_windows_fixture.h"
-#include "tests/shell/message_capture.h"
 
 namespace {
 
@@ -32,8 +35,7 @@ struct ScaleWindowsTest : ScaleFixture {
 
   void SetUp() override {
     ScaleFixture::SetUp();
-    ScaleCount = 0;
-    ScaleLimits = AxisLimits{0, 0, 0, 0, 0, 0, 0, 0};
+    ResetDisplayState();
     ASSERT_TRUE(RegisterScaleClass(App.habMain));
     y = CreateScale(App.hwndClient, YSCALE_ID);
     x = CreateScale(App.hwndClient, XSCALE_ID);
@@ -63,13 +65,13 @@ struct ScaleWindowsTest : ScaleFixture {
     HideScales();
     const pm::Hwnd picked = FindPickedScale();
     ASSERT_TRUE(picked);
-    EXPECT_EQ(pm::SendMsg(picked, UM_DROP, pm::MpFromShorts(px, py), 0), 1u);
+    EXPECT_TRUE(SendDropTo(picked, {px, py}));
     ShowScales();
     RepaintScales();
   }
   // The positions along a scale where the pel at distance d across it is white.
   std::set<std::int32_t> WhiteAlong(std::uint16_t id, std::int32_t d) {
-    const ScaleRecord& r = ScaleTable[id];
+    const ScaleRecord& r = ScaleRecordOf(id);
     std::set<std::int32_t> at;
     const std::int32_t length = id == XSCALE_ID ? r.cx : r.cy;
     for (std::int32_t a = 0; a < length; ++a) {
@@ -106,7 +108,7 @@ std::set<std::int32_t> Ticks(std::int32_t length) {
 }
 
 TEST_F(ScaleWindowsTest, ScalesLieAlongTheClientsBottomAndLeftEdgesAndFollowItsSize) {
-  EXPECT_EQ(ScaleCount, 2);
+  EXPECT_EQ(CreatedScaleCount(), 2);
   struct Case {
     std::int32_t cx, cy;
   };
@@ -117,8 +119,8 @@ TEST_F(ScaleWindowsTest, ScalesLieAlongTheClientsBottomAndLeftEdgesAndFollowItsS
     const pm::WindowPos px = Pos(x), py = Pos(y);
     EXPECT_EQ((pm::RectL{px.x, px.y, px.cx, px.cy}), (pm::RectL{0, 0, c.cx, 20}));
     EXPECT_EQ((pm::RectL{py.x, py.y, py.cx, py.cy}), (pm::RectL{0, 0, 20, c.cy}));
-    EXPECT_EQ(ScaleTable[XSCALE_ID].rclWindow, (pm::RectL{0, 0, c.cx, 20}));
-    EXPECT_EQ(ScaleTable[YSCALE_ID].rclWindow, (pm::RectL{0, 0, 20, c.cy}));
+    EXPECT_EQ(ScaleRecordOf(XSCALE_ID).rclWindow, (pm::RectL{0, 0, c.cx, 20}));
+    EXPECT_EQ(ScaleRecordOf(YSCALE_ID).rclWindow, (pm::RectL{0, 0, 20, c.cy}));
   }
 }
 
@@ -133,7 +135,7 @@ TEST_F(ScaleWindowsTest, APaintDrawsTheAxisAndSixteenTicksAtSixteenthsOfTheLengt
   for (const std::uint16_t id : {XSCALE_ID, YSCALE_ID}) {
     SCOPED_TRACE(id == XSCALE_ID ? "XScale" : "YScale");
     Fill(pm::CLR_BLACK);
-    ASSERT_TRUE(pm::InvalidateRect(ScaleTable[id].hwnd, nullptr, false));  // painted at once
+    ASSERT_TRUE(pm::InvalidateRect(ScaleRecordOf(id).hwnd, nullptr, false));  // painted at once
     const std::int32_t length = id == XSCALE_ID ? 400 : 367;
     std::set<std::int32_t> axis;
     for (std::int32_t a = 0; a < length; ++a) axis.insert(a);
@@ -148,8 +150,8 @@ TEST_F(ScaleWindowsTest, APaintDrawsTheAxisAndSixteenTicksAtSixteenthsOfTheLengt
 // labels from the left edge, cut at the window's edge.
 TEST_F(ScaleWindowsTest, TheEndValuesAreDrawnInGreenAtTheEndsAndClippedToTheWindow) {
   const AxisLimits limits{0.0f, -2.0f, 0.5f, 1000000.0f, 1.0f, 1.0f, 0.0f, 0.0f};
-  EXPECT_EQ(pm::SendMsg(x, UM_SCALE, pm::MpFromPtr(&limits), 0), 1u);
-  EXPECT_EQ(pm::SendMsg(y, UM_SCALE, pm::MpFromPtr(&limits), 0), 1u);
+  EXPECT_TRUE(SendScaleTo(x, limits));
+  EXPECT_TRUE(SendScaleTo(y, limits));
   Fill(pm::CLR_BLACK);
   EXPECT_EQ(pm::SendMsg(x, UM_SHOW, 0, 0), 1u);
 
@@ -299,7 +301,7 @@ TEST_F(ScaleWindowsTest, EveryFailureIsReportedAndTheMessageIsStillAnswered) {
     std::vector<ShownMessage> shown;
   };
   const pm::Hwnd gone{0x7FFFFFF0};
-  ScaleRecord& rx = ScaleTable[XSCALE_ID];
+  ScaleRecord& rx = ScaleRecordForTest(XSCALE_ID);
   const Case cases[] = {
       {"no bitmap to put back",
        [&] { rx.hbmSave = {}; },
@@ -312,7 +314,7 @@ TEST_F(ScaleWindowsTest, EveryFailureIsReportedAndTheMessageIsStillAnswered) {
        UM_SHOW,
        {{"Child Show", "Unable toget bitmap"}}},
       {"no client",
-       [&] { ScaleParent = gone; },
+       [&] { ScaleParentForTest() = gone; },
        x,
        UM_HIDE,
        {{"New Child", "Cannot Query Parent Rect"}, {"Child Hide", "Unable to put bitmap"}}},
@@ -336,14 +338,14 @@ TEST_F(ScaleWindowsTest, EveryFailureIsReportedAndTheMessageIsStillAnswered) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     const ScaleRecord saved = rx;
-    const pm::Hwnd parent = ScaleParent;
+    const pm::Hwnd parent = ScaleParentForTest();
     const pm::Hmq queue = App.hmqMain;
     capture.Clear();
     c.breakIt();
     EXPECT_EQ(pm::SendMsg(c.to, c.msg, 0, 0), 1u);
     EXPECT_EQ(capture.Messages(), c.shown);
     rx = saved;
-    ScaleParent = parent;
+    ScaleParentForTest() = parent;
     App.hmqMain = queue;
   }
   capture.Clear();
@@ -351,7 +353,7 @@ TEST_F(ScaleWindowsTest, EveryFailureIsReportedAndTheMessageIsStillAnswered) {
   EXPECT_EQ(capture.Messages(),
             (std::vector<ShownMessage>{{"New Child", "Cannot Query Parent Rect"},
                                        {"Child Create", "Cannot get Rectangle"}}));
-  EXPECT_EQ(ScaleCount, 2);
+  EXPECT_EQ(CreatedScaleCount(), 2);
   EXPECT_EQ(pm::SendMsg(x, UM_SCALE, 0, 0), 0u);  // no record to copy
 }
 

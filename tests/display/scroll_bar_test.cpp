@@ -4,8 +4,12 @@
 
 #include <memory>
 
+#include "app/drawing_messages.h"
+#include "app/report.h"
+#include "display/test_state.h"
+#include "display/view_scroll_bar.h"
 #include "display/view_transform.h"
-#include "shell/report.h"
+#include "platform/params.h"
 #include "tests/display/layer_fixture.h"
 
 namespace {
@@ -20,7 +24,7 @@ struct ScrollBarTest : LayerFixture {
   }
   void TearDown() override {
     App.hmqDraw = pm::Hmq{};
-    Scroll.ScrollPos = 0;
+    ResetDisplayState();
     DrainMain();
     LayerFixture::TearDown();
   }
@@ -31,24 +35,24 @@ struct ScrollBarTest : LayerFixture {
     return m.mp1;
   }
   static pm::MParam Command(std::uint16_t command, std::uint16_t slider = 0) {
-    return pm::MpFromShorts(slider, command);
+    return pm::MpFromScroll(slider, command);
   }
 };
 
 TEST_F(ScrollBarTest, NewLimitsResetTheScrollBarAndHandTheRecordToTheDrawingThread) {
-  Scroll.ScrollPos = 30;
+  ResetDisplayState({.scroll = {.ScrollPos = 30}});
   auto limits = std::make_unique<AxisLimits>();
   limits->MagX = 2.0f;
   const AxisLimits* record = limits.get();
   EXPECT_EQ(SetAxisLimits(std::move(limits)), 1u);
-  EXPECT_EQ(Scroll.ScrollPos, 0);
-  EXPECT_EQ(Scroll.PageStep, 25);
+  EXPECT_EQ(QueryScrollWords().ScrollPos, 0);
+  EXPECT_EQ(QueryScrollWords().PageStep, 25);
   ASSERT_EQ(gReceived.size(), 1u);
-  EXPECT_EQ(gReceived[0].msg, 0x01A0u);
+  EXPECT_EQ(gReceived[0].msg, pm::SBM_SETSCROLLBAR);
   pm::Qmsg m;
   ASSERT_TRUE(pm::PeekMsg(App.habMain, &m, {}, UM_SCALE, UM_SCALE, pm::PM_REMOVE));
-  EXPECT_EQ(pm::PtrFromMp<AxisLimits>(m.mp1), record);
-  std::unique_ptr<AxisLimits> owned(pm::PtrFromMp<AxisLimits>(m.mp1));  // as the thread would
+  const std::unique_ptr<AxisLimits> owned = TakeScale(m);  // as the thread would
+  EXPECT_EQ(owned.get(), record);
 
   // Without a drawing queue the record is freed here (the leak checker watches).
   App.hmqDraw = pm::Hmq{};
@@ -56,7 +60,7 @@ TEST_F(ScrollBarTest, NewLimitsResetTheScrollBarAndHandTheRecordToTheDrawingThre
 }
 
 TEST_F(ScrollBarTest, LineAndPageCommandsMoveSetTheThumbAndPostEvenWhenStill) {
-  Scroll.PageStep = 25;
+  ResetDisplayState({.scroll = {.PageStep = 25}});
   EXPECT_EQ(DoHScroll(Command(pm::SB_LINELEFT)), 1u);  // at 0 already
   EXPECT_EQ(Posted(), 0u);
   EXPECT_EQ(DoHScroll(Command(pm::SB_PAGERIGHT)), 1u);
@@ -64,15 +68,15 @@ TEST_F(ScrollBarTest, LineAndPageCommandsMoveSetTheThumbAndPostEvenWhenStill) {
   EXPECT_EQ(DoHScroll(Command(pm::SB_LINERIGHT)), 1u);
   EXPECT_EQ(Posted(), 26u);
   ASSERT_EQ(gReceived.size(), 3u);
-  EXPECT_EQ(gReceived.back().msg, 0x01A1u);
+  EXPECT_EQ(gReceived.back().msg, pm::SBM_SETPOS);
   EXPECT_EQ(gReceived.back().mp1, 26u);
   EXPECT_EQ(DoHScroll(Command(pm::SB_SLIDERTRACK, 40)), 0u);
   EXPECT_EQ(DoHScroll(Command(pm::SB_ENDSCROLL)), 0u);
-  EXPECT_EQ(Scroll.ScrollPos, 26);
+  EXPECT_EQ(QueryScrollWords().ScrollPos, 26);
 
   gScrollBarAnswer = 0;  // the thumb could not be set: nothing is posted
   EXPECT_EQ(DoHScroll(Command(pm::SB_LINERIGHT)), 0u);
-  EXPECT_EQ(Scroll.ScrollPos, 27);
+  EXPECT_EQ(QueryScrollWords().ScrollPos, 27);
   pm::Qmsg m;
   EXPECT_FALSE(pm::PeekMsg(App.habMain, &m, {}, UM_SCROLL, UM_SCROLL, pm::PM_NOREMOVE));
 }
@@ -85,13 +89,14 @@ TEST_F(ScrollBarTest, AThumbReleaseSwallowsTheSliderMessagesBehindItOnly) {
   ASSERT_TRUE(pm::PostMsg(bar, pm::WM_HSCROLL, 0, Command(pm::SB_LINELEFT)));
   ASSERT_TRUE(pm::PostMsg(bar, pm::WM_HSCROLL, 0, Command(pm::SB_SLIDERTRACK, 44)));
   EXPECT_EQ(DoHScroll(Command(pm::SB_SLIDERPOSITION, 5)), 1u);
-  EXPECT_EQ(Scroll.ScrollPos, 33);
+  EXPECT_EQ(QueryScrollWords().ScrollPos, 33);
   EXPECT_EQ(Posted(), 33u);
   pm::Qmsg m;
   ASSERT_TRUE(pm::PeekMsg(App.habMain, &m, {}, pm::WM_HSCROLL, pm::WM_HSCROLL, pm::PM_REMOVE));
-  EXPECT_EQ(pm::HighShort(m.mp2), pm::SB_LINELEFT);  // the line command stays, and what follows
+  EXPECT_EQ(pm::ScrollCommandOf(m.mp2),
+            pm::SB_LINELEFT);  // the line command stays, and what follows
   ASSERT_TRUE(pm::PeekMsg(App.habMain, &m, {}, pm::WM_HSCROLL, pm::WM_HSCROLL, pm::PM_REMOVE));
-  EXPECT_EQ(pm::LowShort(m.mp2), 44);
+  EXPECT_EQ(pm::SliderPositionOf(m.mp2), 44);
 }
 
 }  // namespace

@@ -13,8 +13,11 @@
 #include "display/view_transform.h"
 #include "store/plot_manager.h"
 #include "tests/display/recording_ps.h"
+#include "tests/display/view_setting.h"
 
 namespace {
+
+using displaytest::SetTransform;
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
@@ -23,19 +26,21 @@ struct Pt {
   float x, y;
 };
 
+constexpr pm::RectL kArea{0, 0, 100, 100};
+
+struct PathCase {
+  const char* name;
+  std::vector<Pt> points;
+  std::vector<DrawOp> path;
+};
+
 struct TraceDrawingTest : testing::Test {
   std::unique_ptr<PlotManager> plot = std::make_unique<PlotManager>();
   RecordingPs ps;
 
   TraceDrawingTest() { SetTransform(0, 1, 0, 1); }  // data values are pels
-  ~TraceDrawingTest() override { View = ViewTransform{}; }
+  ~TraceDrawingTest() override { SetView({}); }
 
-  static void SetTransform(float xOrigin, float xFactor, float yOrigin, float yFactor) {
-    View.XOrigin = xOrigin;
-    View.XFactor = xFactor;
-    View.YOrigin = yOrigin;
-    View.YFactor = yFactor;
-  }
   // Column 0 gets the x values, column 1 the y values, row by row.
   void AddPoints(const std::vector<Pt>& points) {
     for (std::size_t r = 0; r < points.size(); ++r) {
@@ -48,21 +53,38 @@ struct TraceDrawingTest : testing::Test {
     EXPECT_EQ(DrawTraces(*plot, ps, rect, detail), 1);
     return ps.Path();
   }
+  // Each case's points, drawn alone in kArea both ways, give exactly its path.
+  template <std::size_t N>
+  void ExpectPaths(const PathCase (&cases)[N]) {
+    for (const PathCase& c : cases) {
+      SCOPED_TRACE(c.name);
+      plot->ClearBuff();
+      AddPoints(c.points);
+      EXPECT_EQ(Draw(kArea), c.path);
+      EXPECT_EQ(Draw(kArea, TraceDetail::EveryPoint), c.path);
+    }
+  }
 };
 
-constexpr pm::RectL kArea{0, 0, 100, 100};
+// The lowest and highest vertex of each pel column of a path: where the two renderings
+// must agree, since lines within one column cover exactly that span.
+std::map<std::int32_t, std::pair<std::int32_t, std::int32_t>> ColumnExtents(
+    const std::vector<DrawOp>& path) {
+  std::map<std::int32_t, std::pair<std::int32_t, std::int32_t>> extents;
+  for (const DrawOp& op : path) {
+    auto [it, fresh] = extents.try_emplace(op.point.x, op.point.y, op.point.y);
+    it->second.first = std::min(it->second.first, op.point.y);
+    it->second.second = std::max(it->second.second, op.point.y);
+  }
+  return extents;
+}
 
 TEST_F(TraceDrawingTest, ClipsAtTheLeftAndRightEdgesInIntegers) {
-  struct Case {
-    const char* name;
-    std::vector<Pt> points;
-    std::vector<DrawOp> path;
-  };
   const float big = 1e30f;  // beyond the 32-bit range once transformed
-  const Case cases[] = {
+  const PathCase cases[] = {
       {"entering across the left edge", {{-10, 0}, {10, 100}}, {MoveTo(0, 50), LineTo(10, 100)}},
       {"leaving across the right edge ends the trace",
-       {{90, 0}, {110, 100}, {50, 50}},
+       {{90, 0}, {110, 100}, {150, 50}},
        {MoveTo(90, 0), LineTo(90, 0), LineTo(100, 50)}},
       {"crossing both edges is clipped at the left only",
        {{-10, 0}, {110, 100}},
@@ -77,10 +99,10 @@ TEST_F(TraceDrawingTest, ClipsAtTheLeftAndRightEdgesInIntegers) {
        {{-30, 0}, {-20, 10}, {10, 40}},
        {MoveTo(0, 30), LineTo(10, 40)}},
       {"a point at the right edge is drawn and ends the trace",
-       {{50, 0}, {100, 10}, {60, 60}},
+       {{50, 0}, {100, 10}, {160, 60}},
        {MoveTo(50, 0), LineTo(50, 0), LineTo(100, 10)}},
       {"a first point beyond the right edge is drawn and ends the trace",
-       {{150, 5}, {60, 60}},
+       {{150, 5}, {160, 60}},
        {MoveTo(150, 5), LineTo(150, 5)}},
       // 32-bit differences whose product needs more than 64 bits.
       {"far points saturate toward their own side",
@@ -90,12 +112,74 @@ TEST_F(TraceDrawingTest, ClipsAtTheLeftAndRightEdgesInIntegers) {
        {{90, 0}, {big, big}},
        {MoveTo(90, 0), LineTo(90, 0), LineTo(100, 11)}},
   };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.name);
-    plot->ClearBuff();
-    AddPoints(c.points);
-    EXPECT_EQ(Draw(kArea), c.path);
-    EXPECT_EQ(Draw(kArea, TraceDetail::EveryPoint), c.path);
+  ExpectPaths(cases);
+}
+
+// X running down is walked as the mirror image of X running up: it ends at the left
+// edge. X going back and forth has every segment clipped at both edges.
+TEST_F(TraceDrawingTest, ClipsXRunningDownOrBackAndForthAtTheEdgesItCrosses) {
+  const PathCase cases[] = {
+      {"down from 99 to the left edge: every point is drawn",
+       {{99, 0}, {40, 10}, {25, 20}, {0, 50}, {0, 60}},
+       {MoveTo(99, 0), LineTo(99, 0), LineTo(40, 10), LineTo(25, 20), LineTo(0, 50),
+        LineTo(0, 60)}},
+      {"down from the right edge, which lies outside: entering at the edge",
+       {{100, 0}, {40, 60}},
+       {MoveTo(99, 1), LineTo(40, 60)}},
+      {"down: entering across the right edge",
+       {{110, 0}, {90, 100}},
+       {MoveTo(99, 55), LineTo(90, 100)}},
+      {"down: leaving across the left edge ends the trace",
+       {{10, 0}, {-10, 100}, {-50, 50}},
+       {MoveTo(10, 0), LineTo(10, 0), LineTo(-1, 55)}},
+      {"down: crossing both edges is clipped at the right only",
+       {{110, 0}, {-10, 100}},
+       {MoveTo(99, 9), LineTo(-10, 100)}},
+      {"down: a first point beyond the right edge is not drawn",
+       {{150, 5}, {60, 60}},
+       {MoveTo(99, 36), LineTo(60, 60)}},
+      {"back and forth: coming back across the right edge",
+       {{90, 0}, {110, 100}, {50, 50}},
+       {MoveTo(90, 0), LineTo(90, 0), LineTo(100, 50), MoveTo(100, 92), LineTo(50, 50)}},
+      {"back and forth: out and back across the left edge",
+       {{10, 0}, {-10, 100}, {5, 5}},
+       {MoveTo(10, 0), LineTo(10, 0), LineTo(0, 50), MoveTo(0, 37), LineTo(5, 5)}},
+      {"back and forth: crossing the whole area is clipped at both edges",
+       {{50, 50}, {150, 0}, {-50, 100}},
+       {MoveTo(50, 50), LineTo(50, 50), LineTo(100, 25), MoveTo(100, 25), LineTo(0, 75)}},
+      {"back and forth: segments beyond one edge draw nothing",
+       {{150, 0}, {120, 10}, {130, 20}, {-5, 0}, {-9, 1}},
+       {MoveTo(100, 16), LineTo(0, 0)}},
+  };
+  ExpectPaths(cases);
+}
+
+// An outline (a ring, as of a coastline) goes right and comes back: all of it is drawn,
+// also where whole blocks and chunks lie beyond one edge and are passed over.
+TEST_F(TraceDrawingTest, AnOutlineIsDrawnAllTheWayRound) {
+  std::vector<Pt> points;
+  const int n = 5000;
+  for (int i = 0; i <= n; ++i) {
+    const double a = 2 * M_PI * i / n;
+    points.push_back(
+        {static_cast<float>(500 + 480 * std::cos(a)), static_cast<float>(500 + 480 * std::sin(a))});
+  }
+  AddPoints(points);
+  for (const pm::RectL area : {pm::RectL{0, 0, 900, 1000}, pm::RectL{600, 0, 700, 1000}}) {
+    SCOPED_TRACE(area.xLeft);
+    ps.headQueries = 0;
+    const std::vector<DrawOp> path = Draw(area);
+    const std::int64_t asked = ps.headQueries;
+    EXPECT_EQ(ColumnExtents(path), ColumnExtents(Draw(area, TraceDetail::EveryPoint)));
+    // Both crossings of the area are there: its pel columns hold the top and the bottom.
+    const auto extents = ColumnExtents(path);
+    const auto at = extents.find(area.xLeft + 50);
+    ASSERT_NE(at, extents.end());
+    EXPECT_LT(at->second.first, 400);
+    EXPECT_GT(at->second.second, 600);
+    if (area.xLeft == 600) {
+      EXPECT_LT(asked, n / 2);  // most of the ring was passed over
+    }
   }
 }
 
@@ -162,19 +246,6 @@ TEST_F(TraceDrawingTest, AWaitingPaintAtTheHeadStopsTheWalkBeforeItsNextPoint) {
     ps.head = [](std::int64_t) { return UM_SCROLL; };
     EXPECT_EQ(Draw({0, 0, 1000, 10}, detail).size(), 3001u);
   }
-}
-
-// The lowest and highest vertex of each pel column of a path: where the two renderings
-// must agree, since lines within one column cover exactly that span.
-std::map<std::int32_t, std::pair<std::int32_t, std::int32_t>> ColumnExtents(
-    const std::vector<DrawOp>& path) {
-  std::map<std::int32_t, std::pair<std::int32_t, std::int32_t>> extents;
-  for (const DrawOp& op : path) {
-    auto [it, fresh] = extents.try_emplace(op.point.x, op.point.y, op.point.y);
-    it->second.first = std::min(it->second.first, op.point.y);
-    it->second.second = std::max(it->second.second, op.point.y);
-  }
-  return extents;
 }
 
 // With a pel column per point the walk draws exactly what a line to every point draws.

@@ -5,7 +5,7 @@
 #include <cmath>
 #include <limits>
 
-#include "tests/shell/message_capture.h"
+#include "tests/app/message_capture.h"
 
 namespace {
 
@@ -24,34 +24,34 @@ AxisLimits Limits(float minX, float maxX, float minY, float maxY, float magX = 1
 
 struct ViewTransformTest : testing::Test {
   ViewTransformTest() {
-    View = ViewTransform{};
+    SetView({});
     App.ClientWidth = 400;
     App.ClientHeight = 300;
   }
   ~ViewTransformTest() override {
-    View = ViewTransform{};
+    SetView({});
     App.ClientWidth = App.ClientHeight = 0;
   }
 };
 
 TEST_F(ViewTransformTest, ComputesEveryQuantityFromTheLimitsAndTheClientSize) {
-  View.DrawnScrollPos = 7;
+  SetDrawnScrollPos(7);
   AxisLimits l = Limits(0, 100, -1, 1, 2);
   l.Reserved1 = 3.5f;
   ComputeTransform(l);
-  EXPECT_EQ(View.XOrigin, 0.0f);
-  EXPECT_EQ(View.YOrigin, -1.0f);
-  EXPECT_EQ(View.XFactor, 8.0f);  // 400 pels show 50 of x
-  EXPECT_EQ(View.YFactor, 150.0f);
-  EXPECT_EQ(View.VisibleSpanX, 50.0f);
-  EXPECT_EQ(View.SpanY, 2.0f);
-  EXPECT_EQ(View.StepPixels, 16.0f);
-  EXPECT_EQ(View.StepUnits, 2.0f);
-  EXPECT_EQ(View.ScrollBaseX, 0.0f);
-  EXPECT_EQ(View.ScrollBaseY, -1.0f);
-  EXPECT_EQ(View.ViewLimits.MaxX, 100.0f);
-  EXPECT_EQ(View.ViewLimits.Reserved1, 3.5f);
-  EXPECT_EQ(View.DrawnScrollPos, 0);
+  EXPECT_EQ(CurrentView().XOrigin, 0.0f);
+  EXPECT_EQ(CurrentView().YOrigin, -1.0f);
+  EXPECT_EQ(CurrentView().XFactor, 8.0f);  // 400 pels show 50 of x
+  EXPECT_EQ(CurrentView().YFactor, 150.0f);
+  EXPECT_EQ(CurrentView().VisibleSpanX, 50.0f);
+  EXPECT_EQ(CurrentView().SpanY, 2.0f);
+  EXPECT_EQ(CurrentView().StepPixels, 16.0f);
+  EXPECT_EQ(CurrentView().StepUnits, 2.0f);
+  EXPECT_EQ(CurrentView().ScrollBaseX, 0.0f);
+  EXPECT_EQ(CurrentView().ScrollBaseY, -1.0f);
+  EXPECT_EQ(CurrentView().ViewLimits.MaxX, 100.0f);
+  EXPECT_EQ(CurrentView().ViewLimits.Reserved1, 3.5f);
+  EXPECT_EQ(CurrentView().DrawnScrollPos, 0);
 }
 
 // Limits that would divide by zero or by a non-finite value show a unit span around
@@ -76,13 +76,14 @@ TEST_F(ViewTransformTest, LimitsTheTransformCannotUseNeverDivideByZero) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ComputeTransform(c.limits);
-    EXPECT_EQ(View.ScrollBaseX, c.baseX);
-    EXPECT_EQ(View.XOrigin, c.baseX);
-    EXPECT_FLOAT_EQ(View.XFactor, c.xFactor);
-    EXPECT_FLOAT_EQ(View.StepUnits, c.stepUnits);
-    EXPECT_EQ(View.ScrollBaseY, c.baseY);
-    EXPECT_FLOAT_EQ(View.YFactor, c.yFactor);
-    for (const float v : {View.VisibleSpanX, View.SpanY, View.StepPixels})
+    EXPECT_EQ(CurrentView().ScrollBaseX, c.baseX);
+    EXPECT_EQ(CurrentView().XOrigin, c.baseX);
+    EXPECT_FLOAT_EQ(CurrentView().XFactor, c.xFactor);
+    EXPECT_FLOAT_EQ(CurrentView().StepUnits, c.stepUnits);
+    EXPECT_EQ(CurrentView().ScrollBaseY, c.baseY);
+    EXPECT_FLOAT_EQ(CurrentView().YFactor, c.yFactor);
+    for (const float v :
+         {CurrentView().VisibleSpanX, CurrentView().SpanY, CurrentView().StepPixels})
       EXPECT_TRUE(std::isfinite(v) && v > 0);
   }
 }
@@ -94,7 +95,7 @@ TEST_F(ViewTransformTest, ScaleLimitsShowTheVisibleSpanWhileViewLimitsKeepThePos
   EXPECT_EQ(l.MaxX, 50.0f);
   EXPECT_EQ(l.MinY, -1.0f);
   EXPECT_EQ(l.MaxY, 1.0f);
-  EXPECT_EQ(View.ViewLimits.MaxX, 100.0f);
+  EXPECT_EQ(CurrentView().ViewLimits.MaxX, 100.0f);
 
   AxisLimits one = Limits(10, 110, 5, 5);  // MagX 1: the whole range
   TakeScaleLimits(one);
@@ -112,31 +113,31 @@ TEST_F(ViewTransformTest, ASizeTakesBothHalvesUnsignedAndPutsTheViewBackAtMinX) 
   ComputeTransform(Limits(0, 100, 0, 10, 2));
   AxisLimits forScales;
   TakeScrollPosition(5, forScales);
-  View.DrawnScrollPos = 5;
-  TakeClientSize(pm::MpFromShorts(0xFFFF, 200));
+  SetDrawnScrollPos(5);
+  TakeClientSize(0xFFFF, 200);
   EXPECT_EQ(App.ClientWidth, 65535);
   EXPECT_EQ(App.ClientHeight, 200);
-  EXPECT_EQ(View.XOrigin, 0.0f);
-  EXPECT_EQ(View.DrawnScrollPos, 0);
-  EXPECT_FLOAT_EQ(View.XFactor, 65535 * 2 / 100.0f);
-  EXPECT_EQ(View.YFactor, 20.0f);
+  EXPECT_EQ(CurrentView().XOrigin, 0.0f);
+  EXPECT_EQ(CurrentView().DrawnScrollPos, 0);
+  EXPECT_FLOAT_EQ(CurrentView().XFactor, 65535 * 2 / 100.0f);
+  EXPECT_EQ(CurrentView().YFactor, 20.0f);
 }
 
 TEST_F(ViewTransformTest, AScrollMovesThePelsTheOriginAndTheScaleLimitsByWholeSteps) {
   ComputeTransform(Limits(0, 100, -2, 6, 2));  // StepPixels 16, StepUnits 2
   AxisLimits r;
   EXPECT_EQ(TakeScrollPosition(5, r), -80);  // the picture moves 80 pels to the left
-  EXPECT_EQ(View.XOrigin, 10.0f);
+  EXPECT_EQ(CurrentView().XOrigin, 10.0f);
   EXPECT_EQ(r.MinX, 10.0f);
   EXPECT_EQ(r.MaxX, 60.0f);
   EXPECT_EQ(r.MinY, -2.0f);
   EXPECT_EQ(r.MaxY, 6.0f);
-  View.DrawnScrollPos = 5;
+  SetDrawnScrollPos(5);
 
   EXPECT_EQ(TakeScrollPosition(5, r), 0);  // to where it is: no shift, same origin
-  EXPECT_EQ(View.XOrigin, 10.0f);
+  EXPECT_EQ(CurrentView().XOrigin, 10.0f);
   EXPECT_EQ(TakeScrollPosition(3, r), 32);
-  EXPECT_EQ(View.XOrigin, 6.0f);
+  EXPECT_EQ(CurrentView().XOrigin, 6.0f);
   EXPECT_EQ(r.MinX, 6.0f);
 }
 
@@ -161,7 +162,7 @@ TEST_F(ViewTransformTest, AShiftTruncatesTowardZeroAndSaturatesAtTheClientWidth)
                  << c.width << " wide, MagX " << c.magX << ", " << c.from << " to " << c.to);
     App.ClientWidth = c.width;
     ComputeTransform(Limits(0, 100, 0, 1, c.magX));
-    View.DrawnScrollPos = c.from;
+    SetDrawnScrollPos(c.from);
     AxisLimits r;
     EXPECT_EQ(TakeScrollPosition(c.to, r), c.dx);
   }
@@ -214,10 +215,12 @@ TEST(StepScrollPosition, StaysInsideTheRangeWithoutShorteningAStep) {
 
 TEST_F(ViewTransformTest, GraphDiagnosticShowsOriginsAndFactorsWithAPoint) {
   MessageCapture capture;
-  View.XOrigin = 1.5f;
-  View.YOrigin = -2.0f;
-  View.XFactor = 8.0f;
-  View.YFactor = 0.25f;
+  ViewTransform view;
+  view.XOrigin = 1.5f;
+  view.YOrigin = -2.0f;
+  view.XFactor = 8.0f;
+  view.YFactor = 0.25f;
+  SetView(view);
   GraphDiagnostic();
   EXPECT_EQ(
       capture.Messages(),

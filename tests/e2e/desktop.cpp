@@ -9,12 +9,15 @@
 #include <unistd.h>
 
 #include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
 #include <filesystem>
 #include <sstream>
 #include <thread>
+
+#include "tests/wait_until.h"
 
 extern char** environ;
 
@@ -62,13 +65,18 @@ int ExitStatus(int waitStatus) {
 
 }  // namespace
 
+std::chrono::milliseconds Scaled(std::chrono::milliseconds limit) {
+  static const double factor = [] {
+    const char* text = std::getenv("TRACELY_E2E_TIME_SCALE");
+    const double f = text != nullptr ? std::strtod(text, nullptr) : 1.0;
+    return f >= 1.0 ? f : 1.0;
+  }();
+  return std::chrono::milliseconds(static_cast<std::int64_t>(limit.count() * factor));
+}
+
 bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit) {
-  const auto deadline = Clock::now() + limit;
-  while (!done()) {
-    if (Clock::now() > deadline) return false;
-    std::this_thread::sleep_for(5ms);
-  }
-  return true;
+  // A check here often runs a tool of the display: no need to ask more often.
+  return testwait::WaitUntil(done, Scaled(limit), [] { std::this_thread::sleep_for(5ms); });
 }
 
 XDisplay::XDisplay() {

@@ -21,7 +21,12 @@ namespace e2e {
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-// Polls done() until it holds or limit passes.
+// A time limit as the build at hand needs it: limit times TRACELY_E2E_TIME_SCALE (a
+// factor of at least 1, for the sanitizer builds, whose program starts and draws several
+// times slower), limit itself when that is not set.
+std::chrono::milliseconds Scaled(std::chrono::milliseconds limit);
+
+// Polls done() until it holds or the scaled limit passes.
 bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s);
 
 struct ToolResult {

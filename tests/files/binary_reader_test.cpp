@@ -61,7 +61,7 @@ TEST_F(BinaryReaderTest, ReadsRecordsOfEveryElementType) {
     SCOPED_TRACE(c.name);
     plot->ClearBuff();
     OpenWith(c.bytes);
-    EXPECT_EQ(ReadBinaryFile(c.columnCount, c.incrementCol1, c.elementType), 1);
+    EXPECT_EQ(ReadBinaryFile(Op(), {c.columnCount, c.incrementCol1, c.elementType}), 1);
     EXPECT_TRUE(SameValues(StoredColumns(), c.columns)) << Show(StoredColumns());
     EXPECT_EQ(plot->ColumnCount, static_cast<int>(c.columns.size()));
     EXPECT_EQ(plot->fileCount, 1);
@@ -86,7 +86,7 @@ TEST_F(BinaryReaderTest, ManyRecordsAcrossChunks) {
   std::vector<float> records;
   for (int i = 0; i < 100000; ++i) records.insert(records.end(), {i * 0.5f, -i * 1.0f, 3.0f});
   OpenWith(Bytes(records));
-  EXPECT_EQ(ReadBinaryFile(3, 1, BT_FLOAT), 1);
+  EXPECT_EQ(ReadBinaryFile(Op(), {3, 1, BT_FLOAT}), 1);
   const Columns columns = StoredColumns();
   ASSERT_EQ(columns.size(), 4u);
   for (int i = 0; i < 100000; ++i) {
@@ -106,7 +106,7 @@ TEST_F(BinaryReaderTest, ManyRecordsAcrossChunks) {
 TEST_F(BinaryReaderTest, TheHundredthSlotIsTheLast) {
   for (int c = 0; c < 98; ++c) plot->AddValue(0, c, 1.0f);  // 98 columns loaded
   OpenWith(Bytes<float>({1, 2, 3, 4, 5, 6}));
-  EXPECT_EQ(ReadBinaryFile(3, 0, BT_FLOAT), 1);
+  EXPECT_EQ(ReadBinaryFile(Op(), {3, 0, BT_FLOAT}), 1);
   EXPECT_EQ(Column(98), std::vector<float>{1});
   EXPECT_EQ(Column(99), std::vector<float>{2});
   EXPECT_EQ(Messages(), (std::vector<ShownMessage>{{"Reading Data", "Out of Buffer Space"}}));
@@ -115,11 +115,25 @@ TEST_F(BinaryReaderTest, TheHundredthSlotIsTheLast) {
 TEST_F(BinaryReaderTest, OutOfBufferSpaceKeepsWhatWasRead) {
   SetStoreBudget(plot->store, 3 * kBlockCost);
   OpenWith(Bytes(std::vector<float>(10000, 2.0f)));
-  EXPECT_EQ(ReadBinaryFile(2, 1, BT_FLOAT), 1);
+  EXPECT_EQ(ReadBinaryFile(Op(), {2, 1, BT_FLOAT}), 1);
   EXPECT_EQ(Messages(), (std::vector<ShownMessage>{{"Reading Data", "Out of Buffer Space"}}));
   EXPECT_EQ(Column(0).size(), 1000u);
   EXPECT_EQ(Column(1).size(), 1000u);
   EXPECT_EQ(Column(2).size(), 1000u);
+}
+
+// Record numbers start two below the highest row: two records are stored, the third
+// would pass RowCount's range and ends the read as a full store does.
+TEST_F(BinaryReaderTest, ARecordPastTheHighestRowEndsTheReadAndKeepsTheRest) {
+  constexpr std::int32_t kFirst = kMaxRows - 2;
+  OpenWith("\x01\x02\x03\x04\x05\x06\x07\x08");
+  EXPECT_EQ(ReadBinaryFile(Op(), {2, 1, BT_UBYTE}, kFirst), 1);
+  EXPECT_EQ(Messages(), (std::vector<ShownMessage>{{"Reading Data", "Out of Buffer Space"}}));
+  EXPECT_EQ(Column(0),
+            (std::vector<float>{static_cast<float>(kFirst), static_cast<float>(kFirst + 1)}));
+  EXPECT_EQ(Column(1), (std::vector<float>{1, 3}));
+  EXPECT_EQ(Column(2), (std::vector<float>{2, 4}));
+  EXPECT_EQ(plot->RowCount, kMaxRows);
 }
 
 TEST_F(BinaryReaderTest, RefusesFormatsItCannotHoldWithoutReading) {
@@ -129,22 +143,22 @@ TEST_F(BinaryReaderTest, RefusesFormatsItCannotHoldWithoutReading) {
   for (const Case& c : {Case{0, BT_FLOAT}, Case{-1, BT_UBYTE}, Case{41, BT_FLOAT},
                         Case{21, BT_DOUBLE}, Case{161, BT_UBYTE}, Case{1, 4}, Case{1, -1}}) {
     OpenWith("0123456789");
-    EXPECT_EQ(ReadBinaryFile(c.columnCount, 0, c.elementType), 0);
-    EXPECT_EQ(std::ftell(App.DataFile), 0);
+    EXPECT_EQ(ReadBinaryFile(Op(), {c.columnCount, 0, c.elementType}), 0);
+    EXPECT_EQ(std::ftell(file), 0);
     EXPECT_EQ(plot->ColumnCount, 0);
     EXPECT_EQ(plot->fileCount, 0);
   }
   OpenWith(std::string(160, '\x01'));
-  EXPECT_EQ(ReadBinaryFile(160, 0, BT_UBYTE), 1);  // exactly 160 bytes is fine
-  EXPECT_EQ(plot->ColumnCount, kColumnSlots);      // the store holds 100 of them
+  EXPECT_EQ(ReadBinaryFile(Op(), {160, 0, BT_UBYTE}), 1);  // exactly 160 bytes is fine
+  EXPECT_EQ(plot->ColumnCount, kColumnSlots);              // the store holds 100 of them
 }
 
 TEST_F(BinaryReaderTest, AnAbortOrAnExitStopsBeforeTheNextRecord) {
   for (std::uint32_t state : {FS_ABORT, FS_EXIT}) {
     plot->ClearBuff();
     OpenWith(Bytes<float>({1, 2, 3, 4}));
-    App.FileState = state;
-    EXPECT_EQ(ReadBinaryFile(2, 0, BT_FLOAT), 0);
+    fileState = state;
+    EXPECT_EQ(ReadBinaryFile(Op(), {2, 0, BT_FLOAT}), 0);
     EXPECT_EQ(plot->ColumnCount, 0);
   }
 }

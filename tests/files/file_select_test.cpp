@@ -2,6 +2,7 @@
 // driven as a user would (title, where it opens, OK, Cancel, Help, the opening).
 #include "files/file_select.h"
 
+#include <sys/stat.h>
 #include <unistd.h>
 
 #include <filesystem>
@@ -12,6 +13,7 @@
 #include "shell/help.h"
 #include "tests/dialogs/dialog_fixture.h"
 #include "tests/files/save_dir.h"
+#include "tests/wait_until.h"
 
 namespace {
 
@@ -114,6 +116,15 @@ TEST_F(FileSelectTest, CancelChangesNothingAndAFileThatWillNotOpenIsReported) {
   EXPECT_EQ(capture.Messages(), (std::vector<ShownMessage>{{"FileOpen", "File cannot be opened"}}));
 }
 
+// Open and Import open a pipe without waiting for a writer, as Read does.
+TEST_F(FileSelectTest, APipeOpensWithoutWaitingForAWriter) {
+  ASSERT_EQ(mkfifo((dir / "PIPE.DAT").c_str(), 0600), 0);
+  ASSERT_EQ(Open(IDS_IMPORT_TITLE, "r", Choose("PIPE.DAT")), 1);
+  EXPECT_EQ(name, dir / "PIPE.DAT");
+  EXPECT_NE(App.DataFile, nullptr);
+  EXPECT_TRUE(capture.Messages().empty());
+}
+
 // A cut at 40 characters would make every file in a deep folder fail to open.
 TEST_F(FileSelectTest, AFileInADeepFolderOpensByItsWholePath) {
   const std::string deep = dir / (std::string(60, 'd') + "/" + std::string(60, 'e'));
@@ -133,7 +144,7 @@ TEST_F(FileSelectTest, SaveAsWritesANewFileBesideTheOneItReplaces) {
   EXPECT_EQ(App.SaveTargetName, dir / "RUN2.TXT");
   EXPECT_EQ(std::filesystem::path(App.SaveFileName).parent_path(), dir.path);
   EXPECT_EQ(SaveDir::Read(dir / "RUN2.TXT"), "1 2\n") << "not emptied by the opening";
-  FinishSave(false);
+  FinishSave(false, App.FileState);
   EXPECT_EQ(dir.Names(), (std::set<std::string>{"RUN2.TXT", "run1.dat"}));
 }
 
@@ -146,15 +157,13 @@ TEST_F(FileSelectTest, HelpShowsTheFileDialogsPanelWhileTheDialogStaysOpen) {
   ASSERT_EQ(Open(IDS_OPEN_TITLE, "r",
                  [&] {
                    if (!sim::ClickButtonInModal("Help")) return false;
-                   const auto deadline = std::chrono::steady_clock::now() + kLimit;
-                   while (std::chrono::steady_clock::now() < deadline) {
-                     const auto help = pm::probe::QueryHelpWindow(HelpInstance());
-                     if (help && help->shown) {
-                       panel = help->text;
-                       break;
-                     }
-                     pm::Sleep(1);
-                   }
+                   testwait::WaitUntil(
+                       [&] {
+                         const auto help = pm::probe::QueryHelpWindow(HelpInstance());
+                         if (help && help->shown) panel = help->text;
+                         return help && help->shown;
+                       },
+                       kLimit, pmtest::PauseServingSends);
                    const auto modal = pm::probe::QueryModalWindow();
                    stillOpen = modal && modal->kind == Kind::FileDialog;
                    return sim::ClickButtonInModal("Cancel");

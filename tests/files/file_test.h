@@ -1,53 +1,52 @@
-// A fresh data set and a data file for one test: App.pPlot and App.DataFile point
-// at them while the test runs, and every message is captured.
+// A fresh data set, a data file and a state word of its own for one test, handed to
+// the readers and the writer as their operation; every message is captured.
 #pragma once
 
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <cmath>
+#include <cstdint>
 #include <cstdio>
 #include <memory>
 #include <string>
 #include <string_view>
 #include <vector>
 
-#include "shell/app_state.h"
+#include "app/app_state.h"
+#include "files/file_op.h"
 #include "store/plot_manager.h"
-#include "tests/shell/message_capture.h"
+#include "tests/app/message_capture.h"
 
 struct FileTest : testing::Test {
   std::unique_ptr<PlotManager> plot = std::make_unique<PlotManager>();
+  std::FILE* file = nullptr;
+  std::atomic<std::uint32_t> fileState{FS_IDLE};
   MessageCapture capture;
 
-  FileTest() {
-    App.pPlot = plot.get();
-    App.FileState = FS_IDLE;
-  }
-  ~FileTest() override {
-    CloseFile();
-    App.pPlot = nullptr;
-    App.FileState = FS_IDLE;
-  }
+  ~FileTest() override { CloseFile(); }
+
+  FileOp Op() { return {file, *plot, fileState}; }
 
   void OpenWith(std::string_view bytes) {
     CloseFile();
-    App.DataFile = std::tmpfile();
-    ASSERT_NE(App.DataFile, nullptr);
-    std::fwrite(bytes.data(), 1, bytes.size(), App.DataFile);
-    std::rewind(App.DataFile);
+    file = std::tmpfile();
+    ASSERT_NE(file, nullptr);
+    std::fwrite(bytes.data(), 1, bytes.size(), file);
+    std::rewind(file);
   }
   void OpenEmpty() { OpenWith(""); }
   void CloseFile() {
-    if (App.DataFile) std::fclose(App.DataFile);
-    App.DataFile = nullptr;
+    if (file) std::fclose(file);
+    file = nullptr;
   }
   // Everything in the data file, from its start.
   std::string Contents() {
-    std::fflush(App.DataFile);
-    std::rewind(App.DataFile);
+    std::fflush(file);
+    std::rewind(file);
     std::string text;
     char chunk[4096];
-    while (std::size_t n = std::fread(chunk, 1, sizeof chunk, App.DataFile)) text.append(chunk, n);
+    while (std::size_t n = std::fread(chunk, 1, sizeof chunk, file)) text.append(chunk, n);
     return text;
   }
   std::vector<float> Column(int c) const {

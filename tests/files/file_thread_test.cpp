@@ -3,7 +3,10 @@
 // queue is the main queue here, so the test takes every UM_SCALE record itself.
 #include "files/file_thread.h"
 
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <sys/stat.h>
+#include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
@@ -15,28 +18,24 @@
 #include <thread>
 #include <vector>
 
+#include "app/drawing_messages.h"
+#include "files/data_file.h"
 #include "files/safe_save.h"
 #include "platform/control.h"
 #include "store/plot_manager.h"
+#include "tests/app/message_capture.h"
 #include "tests/display/layer_fixture.h"
 #include "tests/files/save_dir.h"
-#include "tests/shell/message_capture.h"
+#include "tests/wait_until.h"
 
 namespace {
 
 using namespace std::chrono_literals;
 using Clock = std::chrono::steady_clock;
 
-constexpr pm::Msg SBM_SETSCROLLBAR = 0x01A0;
-
 // Waits, with a limit, for what another thread is to make hold.
 bool Await(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s) {
-  const auto deadline = Clock::now() + limit;
-  while (!done()) {
-    if (Clock::now() > deadline) return false;
-    std::this_thread::sleep_for(1ms);
-  }
-  return true;
+  return testwait::WaitUntil(done, limit);
 }
 
 // A data file whose reading the test holds: it delivers head, then holds the next read
@@ -139,28 +138,25 @@ struct FileThreadTest : layertest::LayerFixture {
     SetFileState(operation);
   }
   // Serves the main thread's messages until done() holds, keeping every UM_SCALE.
-  bool ServeUntil(const std::function<bool()>& done) {
-    const auto deadline = Clock::now() + 10s;
-    pm::Qmsg m;
-    while (!done()) {
-      if (Clock::now() > deadline) return false;
+  bool ServeUntil(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s) {
+    return testwait::WaitUntil(done, limit, [this] {
+      pm::Qmsg m;
       if (pm::PeekMsg(App.habMain, &m, {}, 0, 0, pm::PM_REMOVE)) {
         if (m.msg == UM_SCALE && !m.hwnd) {
-          published.emplace_back(pm::PtrFromMp<AxisLimits>(m.mp1));
+          published.push_back(TakeScale(m));
         } else {
           pm::DispatchMsg(App.habMain, m);
         }
       } else {
         pm::Sleep(1);
       }
-    }
-    return true;
+    });
   }
   void TakePublished() {
     ServeUntil([] { return true; });
     pm::Qmsg m;
     while (pm::PeekMsg(App.habMain, &m, {}, UM_SCALE, UM_SCALE, pm::PM_REMOVE))
-      published.emplace_back(pm::PtrFromMp<AxisLimits>(m.mp1));
+      published.push_back(TakeScale(m));
   }
   // The worker is idle with the file closed once and handed back.
   void ExpectIdleAndClosed() {
@@ -206,7 +202,7 @@ TEST_F(FileThreadTest, ACompletedReadPublishesTheDataRangeAtMagnificationOne) {
     EXPECT_EQ(view.MaxY, range.MaxY);
     EXPECT_EQ(view.MagX, 1.0f);
     EXPECT_EQ(view.MagY, 1.0f);
-    EXPECT_EQ(layertest::Count(App.hwndHScroll, SBM_SETSCROLLBAR), 1);
+    EXPECT_EQ(layertest::Count(App.hwndHScroll, pm::SBM_SETSCROLLBAR), 1);
   }
   EXPECT_TRUE(capture.Messages().empty());
 }
@@ -224,7 +220,7 @@ TEST_F(FileThreadTest, AWritePublishesNoView) {
   EXPECT_EQ(App.DataFile, nullptr);  // closed by the worker
   TakePublished();
   EXPECT_TRUE(published.empty());
-  EXPECT_EQ(layertest::Count(App.hwndHScroll, SBM_SETSCROLLBAR), 0);
+  EXPECT_EQ(layertest::Count(App.hwndHScroll, pm::SBM_SETSCROLLBAR), 0);
   EXPECT_TRUE(capture.Messages().empty());
 }
 
@@ -316,6 +312,44 @@ TEST_F(FileThreadTest, QuitWhileIdleEndsTheWorkerWithin300Ms) {
   const auto start = Clock::now();
   Quit();
   EXPECT_LT(Clock::now() - start, 300ms);
+}
+
+// A pipe that nobody writes yet is waited for, not read as an empty file: nothing is
+// read or published, and an abort ends the wait. Data that comes later is read whole.
+TEST_F(FileThreadTest, APipeWithoutAWriterIsWaitedForUntilItsDataOrAnAbort) {
+  SaveDir dir;
+  const std::string fifo = dir / "PIPE.DAT";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  ASSERT_TRUE(plot->AddValue(0, 0, 5.0f));
+  for (bool abort : {true, false}) {
+    SCOPED_TRACE(abort ? "aborted" : "written");
+    App.DataFile = OpenForReading(fifo);
+    ASSERT_NE(App.DataFile, nullptr);
+    SetFileState(FS_READTEXT);
+    // Serving the main thread for a while publishes nothing and reads nothing.
+    EXPECT_FALSE(ServeUntil([&] { return !published.empty(); }, 300ms));
+    EXPECT_TRUE(StateIs(FS_READTEXT));
+    EXPECT_EQ(plot->RowCount.load(), 1);
+    if (abort) {
+      const auto start = Clock::now();
+      EXPECT_TRUE(AbortFileOp());
+      EXPECT_LT(Clock::now() - start, 1s);
+      EXPECT_EQ(App.DataFile, nullptr);
+      continue;
+    }
+    plot->ClearBuff();
+    const int writer = open(fifo.c_str(), O_WRONLY);
+    ASSERT_GE(writer, 0);
+    ASSERT_EQ(write(writer, "1 2\n3 4\n", 8), 8);
+    close(writer);
+    ASSERT_TRUE(ServeUntil([&] { return !published.empty() && StateIs(FS_IDLE); }));
+    EXPECT_EQ(App.DataFile, nullptr);
+    EXPECT_EQ(plot->RowCount.load(), 2);
+    EXPECT_EQ(published[0]->MaxX, 3.0f);
+  }
+  TakePublished();
+  EXPECT_EQ(published.size(), 1u);
+  EXPECT_TRUE(capture.Messages().empty());
 }
 
 // A handshake that fails leaves the worker busy: AbortFileOp says so, and a Quit

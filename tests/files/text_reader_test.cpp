@@ -6,7 +6,9 @@
 #include <limits>
 #include <thread>
 
+#include "files/file_message.h"
 #include "tests/files/file_test.h"
+#include "tests/wait_until.h"
 
 namespace {
 
@@ -103,7 +105,7 @@ TEST_F(TextReaderTest, ReadsTheTextFormat) {
     SCOPED_TRACE(c.name);
     plot->ClearBuff();
     OpenWith(c.text);
-    EXPECT_EQ(ReadTextFile(), 1);
+    EXPECT_EQ(ReadTextFile(Op()), 1);
     const Columns columns = StoredColumns();
     EXPECT_TRUE(SameValues(columns, c.columns)) << Show(columns);
     EXPECT_EQ(plot->ColumnCount, c.columnCount);
@@ -114,9 +116,9 @@ TEST_F(TextReaderTest, ReadsTheTextFormat) {
 
 TEST_F(TextReaderTest, TheSampleFileHasAHeadingAndFiveSmoothColumns) {
   CloseFile();
-  App.DataFile = std::fopen(TRACELY_SAMPLE_FILE, "r");
-  ASSERT_NE(App.DataFile, nullptr);
-  EXPECT_EQ(ReadTextFile(), 1);
+  file = std::fopen(TRACELY_SAMPLE_FILE, "r");
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(ReadTextFile(Op()), 1);
   EXPECT_EQ(plot->ColumnCount, 5);
   EXPECT_EQ(plot->RowCount, 400);
   AxisLimits range;
@@ -129,9 +131,9 @@ TEST_F(TextReaderTest, TheSampleFileHasAHeadingAndFiveSmoothColumns) {
 
 TEST_F(TextReaderTest, ImportAddsColumnsAtTheColumnBase) {
   OpenWith("1 2\n3 4\n");
-  ASSERT_EQ(ReadTextFile(), 1);
+  ASSERT_EQ(ReadTextFile(Op()), 1);
   OpenWith("7 8\n");
-  ASSERT_EQ(ReadTextFile(), 1);
+  ASSERT_EQ(ReadTextFile(Op()), 1);
   EXPECT_TRUE(SameValues(StoredColumns(), {{1, 3}, {2, 4}, {7}, {8}})) << Show(StoredColumns());
   EXPECT_EQ(plot->ColumnCount, 4);
   EXPECT_EQ(plot->RowCount, 2);
@@ -139,10 +141,10 @@ TEST_F(TextReaderTest, ImportAddsColumnsAtTheColumnBase) {
 
 TEST_F(TextReaderTest, TheHundredthSlotIsTheLast) {
   OpenWith(Repeat("1 ", 98) + "\n");
-  ASSERT_EQ(ReadTextFile(), 1);
+  ASSERT_EQ(ReadTextFile(Op()), 1);
   ASSERT_EQ(plot->ColumnCount, 98);
   OpenWith("1 2 3\n4 5 6\n");
-  EXPECT_EQ(ReadTextFile(), 1);
+  EXPECT_EQ(ReadTextFile(Op()), 1);
   EXPECT_EQ(Column(98), std::vector<float>{1});
   EXPECT_EQ(Column(99), std::vector<float>{2});
   EXPECT_EQ(plot->ColumnCount, 100);
@@ -157,7 +159,7 @@ TEST_F(TextReaderTest, LinesOfAnyLengthAreReadWhole) {
   text += std::string(100000, '0') + "1.5 4\n";  // one number of 100 kB
   text += std::string(200000, '\0') + "\n5\n";
   OpenWith(text);
-  EXPECT_EQ(ReadTextFile(), 1);
+  EXPECT_EQ(ReadTextFile(Op()), 1);
   const Columns columns = StoredColumns();
   ASSERT_EQ(columns.size(), 3u);
   ASSERT_EQ(columns[0].size(), 30003u);
@@ -174,12 +176,64 @@ TEST_F(TextReaderTest, LinesOfAnyLengthAreReadWhole) {
   EXPECT_EQ(plot->RowCount, 30003);
 }
 
+// A token longer than a read is held until its number is known to end, and its number
+// may be as long as the limit and no longer.
+TEST_F(TextReaderTest, ANumberLongerThanAReadIsReadWholeUpToTheLimit) {
+  constexpr std::size_t kRead = 64 * 1024, kLimit = 16 * 1024 * 1024;
+  struct Case {
+    const char* name;
+    std::string text;
+    Columns columns;
+    std::vector<ShownMessage> messages;
+  };
+  const std::vector<ShownMessage> tooLong = {{"Reading Data", "Out of Buffer Space"}};
+  const Case cases[] = {
+      {"an exponent cut by the end of a read",
+       std::string(kRead - 2, '0') + "1e5 7\n",
+       {{1e5f}, {7}},
+       {}},
+      {"a number of the limit's length",
+       "1 2\n" + std::string(kLimit, '1') + " 5\n",
+       {{1, kInf}, {2, 5}},
+       {}},
+      {"a number past the limit",
+       "1 2\n" + std::string(kLimit + 1, '1') + " 5\n",
+       {{1}, {2}},
+       tooLong},
+      {"a long token whose number ends early",
+       "3 9" + std::string(kLimit + kRead, 'x') + " 4\n",
+       {{3}, {9}, {4}},
+       {}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    plot->ClearBuff();
+    capture.Clear();
+    OpenWith(c.text);
+    EXPECT_EQ(ReadTextFile(Op()), 1);
+    EXPECT_TRUE(SameValues(StoredColumns(), c.columns)) << Show(StoredColumns());
+    EXPECT_EQ(Messages(), c.messages);
+  }
+}
+
+// A box of a read that was stopped meanwhile is not shown: nobody waits for it, and
+// a Quit would wait behind it.
+TEST(FileOpMessage, IsShownOnlyWhileNoStopIsAsked) {
+  MessageCapture capture;
+  for (std::uint32_t state : {FS_READTEXT, FS_ABORT, FS_EXIT}) {
+    const std::atomic<std::uint32_t> word{state};
+    EXPECT_EQ(ShowFileOpMessage(word, "Reading Data", "Out of Buffer Space"), state == FS_READTEXT);
+  }
+  EXPECT_EQ(capture.Messages(),
+            (std::vector<ShownMessage>{{"Reading Data", "Out of Buffer Space"}}));
+}
+
 TEST_F(TextReaderTest, OutOfBufferSpaceKeepsWhatWasRead) {
   SetStoreBudget(plot->store, 4 * kBlockCost);
   std::string text;
   for (int i = 0; i < 5000; ++i) text += std::to_string(i) + " " + std::to_string(-i) + "\n";
   OpenWith(text);
-  EXPECT_EQ(ReadTextFile(), 1);
+  EXPECT_EQ(ReadTextFile(Op()), 1);
   EXPECT_EQ(Messages(), (std::vector<ShownMessage>{{"Reading Data", "Out of Buffer Space"}}));
   // Two blocks per column, filled in row order: the first 2000 rows, then the
   // 2001st row's first value was refused.
@@ -191,12 +245,27 @@ TEST_F(TextReaderTest, OutOfBufferSpaceKeepsWhatWasRead) {
   EXPECT_EQ(plot->RowCount, 2000);
 }
 
+// Rows start two below the highest: two rows are stored, the third would pass
+// RowCount's range and ends the read as a full store does, in any number of lines.
+TEST_F(TextReaderTest, ARowPastTheHighestEndsTheReadAndKeepsTheRest) {
+  for (int extraRows : {1, 3000}) {
+    SCOPED_TRACE(extraRows);
+    plot->ClearBuff();
+    capture.Clear();
+    OpenWith("1 2\n3 4\n" + Repeat("5 6\n", extraRows));
+    EXPECT_EQ(ReadTextFile(Op(), kMaxRows - 2), 1);
+    EXPECT_EQ(Messages(), (std::vector<ShownMessage>{{"Reading Data", "Out of Buffer Space"}}));
+    EXPECT_TRUE(SameValues(StoredColumns(), {{1, 3}, {2, 4}})) << Show(StoredColumns());
+    EXPECT_EQ(plot->RowCount, kMaxRows);
+  }
+}
+
 TEST_F(TextReaderTest, AnAbortOrAnExitStopsBeforeTheNextLine) {
   for (std::uint32_t state : {FS_ABORT, FS_EXIT}) {
     plot->ClearBuff();
     OpenWith("1 2\n3 4\n");
-    App.FileState = state;
-    EXPECT_EQ(ReadTextFile(), 0);
+    fileState = state;
+    EXPECT_EQ(ReadTextFile(Op()), 0);
     EXPECT_EQ(plot->ColumnCount, 0);
   }
 }
@@ -207,16 +276,17 @@ TEST_F(TextReaderTest, AnAbortDuringAReadKeepsTheRowsAlreadyRead) {
   int fds[2];
   ASSERT_EQ(pipe(fds), 0);
   CloseFile();
-  App.DataFile = fdopen(fds[0], "r");
+  file = fdopen(fds[0], "r");
   std::thread feeder([&] {
     const std::string lines = Repeat("1.5 2.5\n", 512);
-    const auto deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
-    while (plot->RowCount.load() == 0 && std::chrono::steady_clock::now() < deadline)
-      if (write(fds[1], lines.data(), lines.size()) < 0) break;
-    App.FileState = FS_ABORT;
+    bool writeFailed = false;
+    testwait::WaitUntil([&] { return writeFailed || plot->RowCount.load() != 0; },
+                        std::chrono::seconds(30),
+                        [&] { writeFailed = write(fds[1], lines.data(), lines.size()) < 0; });
+    fileState = FS_ABORT;
     close(fds[1]);
   });
-  const std::int32_t result = ReadTextFile();
+  const std::int32_t result = ReadTextFile(Op());
   feeder.join();
   EXPECT_EQ(result, 0);
   EXPECT_GT(plot->RowCount, 0);

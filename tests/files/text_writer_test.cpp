@@ -2,6 +2,7 @@
 
 #include <algorithm>
 #include <bit>
+#include <cerrno>
 #include <cstring>
 #include <limits>
 #include <random>
@@ -43,7 +44,7 @@ TEST_F(TextWriterTest, WritesOneLinePerRowAfterAnEmptyFirstLine) {
     plot->ClearBuff();
     Load(c.columns);
     OpenEmpty();
-    EXPECT_EQ(WriteTextFile(), 1);
+    EXPECT_EQ(WriteTextFile(Op()), 1);
     EXPECT_EQ(Contents(), c.text);
     EXPECT_TRUE(Messages().empty());
   }
@@ -54,18 +55,60 @@ TEST_F(TextWriterTest, WritesEveryLoadedColumn) {
   for (int c = 0; c < 30; ++c) columns.push_back({static_cast<float>(c), c + 0.5f});
   Load(columns);
   OpenEmpty();
-  WriteTextFile();
+  WriteTextFile(Op());
   const std::string text = Contents();
   EXPECT_EQ(std::count(text.begin(), text.end(), '\t'), 60);
   EXPECT_NE(text.find("\t29.500000"), std::string::npos);
 }
 
-TEST_F(TextWriterTest, AShortColumnEndsTheFileAfterTheLastWholeRow) {
-  Load({{1, 2, 3}, {4, 5}});
+// A column shorter than RowCount (a pasted block of fewer rows, a ragged file) used to
+// end the file at its last value, so that a save cut every column short.
+TEST_F(TextWriterTest, EveryRowIsWrittenAndTheCellsAShortColumnLacksAreGaps) {
+  struct Case {
+    const char* name;
+    Columns columns;
+    std::int32_t columnCount;  // a column beyond the loaded ones holds no value at all
+    std::string text;
+  };
+  const Case cases[] = {
+      {"a short Y column",
+       {{1, 2, 3}, {4, 5}},
+       2,
+       "\n\t1.000000\t4.000000\n\t2.000000\t5.000000\n\t3.000000\tnan"},
+      {"a short X column", {{1}, {4, 5}}, 2, "\n\t1.000000\t4.000000\n\tnan\t5.000000"},
+      {"a column of no values", {{1, 2}}, 2, "\n\t1.000000\tnan\n\t2.000000\tnan"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    plot->ClearBuff();
+    Load(c.columns);
+    plot->ColumnCount = c.columnCount;
+    OpenEmpty();
+    EXPECT_EQ(WriteTextFile(Op()), 1);
+    EXPECT_EQ(Contents(), c.text);
+    EXPECT_TRUE(Messages().empty());
+  }
+}
+
+// Four pasted rows among fifty: the file keeps all fifty rows of every column, and
+// reading it back gives the same columns, the missing cells as gaps.
+TEST_F(TextWriterTest, AShortColumnRoundTripsAsGaps) {
+  Columns columns(3);
+  for (int r = 0; r < 50; ++r) {
+    columns[0].push_back(static_cast<float>(r));
+    columns[1].push_back(static_cast<float>(r) * 0.5f);
+  }
+  columns[2] = {7, 8, 9, 10};
+  Load(columns);
   OpenEmpty();
-  EXPECT_EQ(WriteTextFile(), 1);
-  EXPECT_EQ(Contents(), "\n\t1.000000\t4.000000\n\t2.000000\t5.000000");
-  EXPECT_EQ(Messages(), (std::vector<ShownMessage>{{"Get Point", "Buffer Empty"}}));
+  ASSERT_EQ(WriteTextFile(Op()), 1);
+  plot->ClearBuff();
+  std::rewind(file);
+  ASSERT_EQ(ReadTextFile(Op()), 1);
+  columns[2].resize(50, std::numeric_limits<float>::quiet_NaN());
+  EXPECT_TRUE(SameValues(StoredColumns(), columns)) << Show(StoredColumns());
+  EXPECT_EQ(plot->RowCount, 50);
+  EXPECT_EQ(plot->ColumnCount, 3);
 }
 
 TEST_F(TextWriterTest, AFailedWriteIsReported) {
@@ -74,18 +117,37 @@ TEST_F(TextWriterTest, AFailedWriteIsReported) {
     for (auto& column : columns) column.push_back(static_cast<float>(r));
   Load(columns);
   CloseFile();
-  App.DataFile = std::fopen("/dev/full", "w");
-  ASSERT_NE(App.DataFile, nullptr);
-  EXPECT_EQ(WriteTextFile(), 0) << "a failed write is not a finished one";
+  file = std::fopen("/dev/full", "w");
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(WriteTextFile(Op()), 0) << "a failed write is not a finished one";
   EXPECT_EQ(Messages(), (std::vector<ShownMessage>{{"Writing Data", "Cannot Write the File"}}));
+}
+
+// Quit during a write that fails must not wait on a box that nobody will answer.
+TEST_F(TextWriterTest, AWriteThatFailsAfterAStopRequestShowsNoMessage) {
+  Load({{1, 2}});
+  CloseFile();
+  // The stream's cookie is the state word that the failing write stops.
+  static const cookie_io_functions_t io{
+      nullptr,
+      [](void* stopped, const char*, std::size_t) -> ssize_t {
+        static_cast<std::atomic<std::uint32_t>*>(stopped)->store(FS_EXIT);
+        errno = EIO;
+        return -1;
+      },
+      nullptr, nullptr};
+  file = fopencookie(&fileState, "w", io);
+  ASSERT_NE(file, nullptr);
+  EXPECT_EQ(WriteTextFile(Op()), 0);
+  EXPECT_TRUE(Messages().empty());
 }
 
 TEST_F(TextWriterTest, AnAbortOrAnExitStopsBeforeTheNextValue) {
   Load({{1, 2}});
   for (std::uint32_t state : {FS_ABORT, FS_EXIT}) {
     OpenEmpty();
-    App.FileState = state;
-    EXPECT_EQ(WriteTextFile(), 0);
+    fileState = state;
+    EXPECT_EQ(WriteTextFile(Op()), 0);
     EXPECT_EQ(Contents(), "");
   }
 }
@@ -105,10 +167,10 @@ TEST_F(TextWriterTest, RoundTripGivesTheSameColumns) {
   }
   Load(columns);
   OpenEmpty();
-  ASSERT_EQ(WriteTextFile(), 1);
+  ASSERT_EQ(WriteTextFile(Op()), 1);
   plot->ClearBuff();
-  std::rewind(App.DataFile);
-  ASSERT_EQ(ReadTextFile(), 1);
+  std::rewind(file);
+  ASSERT_EQ(ReadTextFile(Op()), 1);
   const Columns read = StoredColumns();
   ASSERT_EQ(read.size(), columns.size());
   // Fixed notation keeps six decimals; everything else must come back exactly.

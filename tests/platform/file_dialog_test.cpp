@@ -12,6 +12,7 @@
 #include "platform/simulate.h"
 #include "test_resources.h"
 #include "tests/files/save_dir.h"
+#include "tests/wait_until.h"
 
 namespace {
 
@@ -72,15 +73,14 @@ class FileDialogTest : public LayerTest {
 
 // The names the dialog lists, once they include want (Qt reads them in the background).
 std::vector<std::string> ListedOnce(const std::string& want) {
-  const auto deadline = std::chrono::steady_clock::now() + kLimit;
   std::optional<pm::probe::FileDialogState> state;
-  while (std::chrono::steady_clock::now() < deadline) {
-    state = pm::probe::QueryFileDialog();
-    if (state && std::find(state->names.begin(), state->names.end(), want) != state->names.end()) {
-      return state->names;
-    }
-    pm::Sleep(1);
-  }
+  testwait::WaitUntil(
+      [&] {
+        state = pm::probe::QueryFileDialog();
+        return state &&
+               std::find(state->names.begin(), state->names.end(), want) != state->names.end();
+      },
+      kLimit, PauseServingSends);
   return state ? state->names : std::vector<std::string>{};
 }
 
@@ -101,6 +101,27 @@ TEST_F(FileDialogTest, ItOpensOnTheDirectoryAndPatternAndTakesANameThatDoesNotEx
   EXPECT_EQ(dialog.result, pm::DID_OK);
   EXPECT_EQ(dialog.fullFile, dir / "new.dat");
   EXPECT_FALSE(fs::exists(dir / "new.dat"));  // choosing is not creating
+}
+
+// Other files are one choice away: the remembered pattern first, then every file.
+TEST_F(FileDialogTest, ItOffersAllFilesAfterThePattern) {
+  std::optional<pm::probe::FileDialogState> first;
+  std::vector<std::string> all;
+  RunWhile([&](const auto&) {
+    ListedOnce("run1.dat");
+    first = pm::probe::QueryFileDialog();
+    if (!sim::ChooseFileDialogFilter("All files (*)")) {
+      sim::PressKeyInModal(sim::Key::Escape);  // the dialog must end all the same
+      return false;
+    }
+    all = ListedOnce("notes.txt");
+    return sim::TypeInModal("notes.txt") && sim::PressKeyInModal(sim::Key::Enter);
+  });
+  ASSERT_TRUE(first);
+  EXPECT_EQ(first->nameFilters, (std::vector<std::string>{"*.DAT", "All files (*)"}));
+  EXPECT_EQ(first->nameFilter, "*.DAT");
+  EXPECT_EQ(all, (std::vector<std::string>{"RUN2.DAT", "notes.txt", "run1.dat"}));
+  EXPECT_EQ(dialog.fullFile, dir / "notes.txt");
 }
 
 TEST_F(FileDialogTest, OkTakesTheChosenFileAndCancelLeavesTheFullFileNameAsItWas) {
@@ -134,8 +155,7 @@ TEST_F(FileDialogTest, HelpReachesTheProcedureWhileTheDialogStaysOpenAndItsHelpI
   bool stillOpen = false;
   RunWhile([&](const auto&) {
     if (!sim::ClickButtonInModal("Help")) return false;
-    const auto deadline = std::chrono::steady_clock::now() + kLimit;
-    while (gHelpRequests == 0 && std::chrono::steady_clock::now() < deadline) pm::Sleep(1);
+    testwait::WaitUntil([] { return gHelpRequests != 0; }, kLimit, PauseServingSends);
     // The user selects the help text while the file dialog is still open.
     sim::SelectAllInHelpWindow(gHelp);
     help = pm::probe::QueryHelpWindow(gHelp);

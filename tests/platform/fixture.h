@@ -13,22 +13,25 @@
 #include "platform/control.h"
 #include "platform/messages.h"
 #include "platform/windows.h"
+#include "tests/wait_until.h"
 
 namespace pmtest {
 
-inline constexpr auto kLimit = std::chrono::seconds(10);
+inline constexpr auto kLimit = testwait::kWaitLimit;
+
+// The layer's pause: the thread serves what other threads send it meanwhile.
+inline void PauseServingSends() {
+  pm::Sleep(1);
+}
 
 // Dispatches the calling thread's messages until done() holds; false when the limit passed.
 inline bool ServeUntil(const std::function<bool()>& done, pm::Hab hab,
                        std::chrono::milliseconds limit = kLimit) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  pm::Qmsg m;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
+  return testwait::WaitUntil(done, limit, [hab] {
+    pm::Qmsg m;
     while (pm::PeekMsg(hab, &m, {}, 0, 0, pm::PM_REMOVE)) pm::DispatchMsg(hab, m);
     pm::Sleep(1);
-  }
-  return true;
+  });
 }
 
 class LayerTest : public ::testing::Test {

@@ -164,6 +164,30 @@ TEST_F(FrameControlsTest, MenuItemAttributesAreSetAndQueriedThroughTheMenuWindow
   EXPECT_TRUE(pm::probe::QueryMenuItem(frame, kCut)->enabled);
 }
 
+TEST_F(FrameControlsTest, SettingOneItemAttributeFromTheActionBarLeavesTheOtherAsItWas) {
+  const pm::Hwnd bar = pm::WindowFromId(frame, pm::FID_MENU);
+  struct Step {
+    std::uint16_t attribute;
+    bool on;
+    pm::MResult attributesAfter;
+  };
+  const Step steps[] = {
+      {pm::MIA_CHECKED, true, pm::MIA_CHECKED},
+      {pm::MIA_DISABLED, true, pm::MIA_CHECKED | pm::MIA_DISABLED},
+      {pm::MIA_CHECKED, false, pm::MIA_DISABLED},
+      {pm::MIA_CHECKED, true, pm::MIA_CHECKED | pm::MIA_DISABLED},
+      {pm::MIA_DISABLED, false, pm::MIA_CHECKED},
+  };
+  for (const Step& step : steps) {
+    SCOPED_TRACE(testing::Message() << "attribute " << step.attribute << " on " << step.on);
+    EXPECT_TRUE(pm::SetMenuItemAttribute(bar, kCut, step.attribute, step.on));
+    EXPECT_EQ(pm::SendMsg(bar, pm::MM_QUERYITEMATTR, pm::MpFromShorts(kCut, 1),
+                          pm::MIA_DISABLED | pm::MIA_CHECKED),
+              step.attributesAfter);
+  }
+  EXPECT_FALSE(pm::SetMenuItemAttribute(bar, 999, pm::MIA_DISABLED, true));
+}
+
 TEST_F(FrameControlsTest, AcceleratorKeysAreCommandsToTheClient) {
   ASSERT_TRUE(sim::PressKeyInFrame(frame, sim::Key::F3));
   ASSERT_TRUE(sim::PressKeyInFrame(frame, sim::Key::F1));

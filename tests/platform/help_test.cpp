@@ -25,6 +25,7 @@ The extended help.
 Its second paragraph & more.
 :panel 301 Services Menu
 <p>Cut, <b>Copy</b> and Paste.</p>
+<p>See <a href="panel:302">Cut</a> and <a href="panel:300">more</a>.</p>
 :panel 302 Cut
 Cuts the plotted columns.
 )";
@@ -129,6 +130,46 @@ TEST_F(HelpTest, APanelIsShownByIdInTheHelpWindow) {
   EXPECT_NE(pm::probe::QueryHelpWindow(help)->text.find("Cut, Copy"), std::string::npos);
   ASSERT_TRUE(pm::DestroyHelpInstance(help));
   EXPECT_FALSE(pm::probe::QueryHelpWindow(help));
+}
+
+// The help window follows a link to its panel itself and goes back and forward through the
+// panels it showed.
+TEST_F(HelpTest, ALinkShowsItsPanelAndAltLeftAndAltRightGoBackAndForward) {
+  pm::HelpInit init = Init(library);
+  const pm::Hwnd help = pm::CreateHelpInstance(hab, &init);
+  ASSERT_TRUE(help);
+  ASSERT_EQ(pm::SendMsg(help, pm::HM_DISPLAY_HELP, 301, pm::HM_RESOURCEID), 0u);
+  const auto shows = [&](const char* title) {
+    return ServeUntil(
+        [&] {
+          const auto state = pm::probe::QueryHelpWindow(help);
+          return state && state->shown && state->text.find(title) == 0;
+        },
+        hab);
+  };
+  ASSERT_TRUE(shows("Services Menu"));
+  ASSERT_TRUE(sim::ClickLinkInHelpWindow(help, "panel:302"));
+  EXPECT_TRUE(shows("Cut\n"));
+  EXPECT_FALSE(sim::ClickLinkInHelpWindow(help, "panel:300"));  // not on this panel
+  struct Step {
+    sim::Key key;
+    const char* title;
+  };
+  const Step steps[] = {{sim::Key::Left, "Services Menu"},
+                        {sim::Key::Left, "Services Menu"},  // nothing further back
+                        {sim::Key::Right, "Cut\n"},
+                        {sim::Key::Left, "Services Menu"}};
+  for (const Step& step : steps) {
+    SCOPED_TRACE(step.title);
+    ASSERT_TRUE(sim::PressKeyInHelpWindow(help, step.key, true));
+    EXPECT_TRUE(shows(step.title));
+  }
+  // A panel asked for by id after going back is the newest: nothing lies ahead of it.
+  ASSERT_TRUE(sim::ClickLinkInHelpWindow(help, "panel:300"));
+  EXPECT_TRUE(shows("Extended Help"));
+  ASSERT_TRUE(sim::PressKeyInHelpWindow(help, sim::Key::Right, true));
+  EXPECT_TRUE(shows("Extended Help"));
+  pm::DestroyHelpInstance(help);
 }
 
 TEST_F(HelpTest, ALibraryNamedWithoutAPathIsFoundBesideTheProgram) {

@@ -6,6 +6,7 @@
 #include "modal_fixture.h"
 #include "platform/dialogs.h"
 #include "platform/simulate.h"
+#include "tests/wait_until.h"
 
 namespace {
 
@@ -137,8 +138,7 @@ TEST_F(MessageBoxTest, BehindABoxTheMainThreadPaintsAndKeepsAQuitForItsLoop) {
         if (!WaitForModal(Kind::MessageBox)) return;
         pm::InvalidateRect(window->client, nullptr, false);
         pm::PostQueueMsg(hmq, pm::WM_QUIT, 0, 0);
-        const auto deadline = std::chrono::steady_clock::now() + kLimit;
-        while (gPaints == paintsBefore && std::chrono::steady_clock::now() < deadline) pm::Sleep(1);
+        testwait::WaitUntil([&] { return gPaints != paintsBefore; }, kLimit, PauseServingSends);
         pressed = sim::PressKeyInModal(sim::Key::Enter);
       },
       false);

@@ -14,23 +14,18 @@ namespace pmtest {
 // The topmost modal window once there is one of that kind; nothing when the limit passed.
 inline std::optional<pm::probe::ModalWindowState> WaitForModal(
     pm::probe::ModalWindowState::Kind kind, std::chrono::milliseconds limit = kLimit) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (std::chrono::steady_clock::now() < deadline) {
-    if (auto state = pm::probe::QueryModalWindow(); state && state->kind == kind) return state;
-    pm::Sleep(1);
-  }
-  return std::nullopt;
+  std::optional<pm::probe::ModalWindowState> state;
+  if (!testwait::WaitUntil(
+          [&] { return (state = pm::probe::QueryModalWindow()) && state->kind == kind; }, limit,
+          PauseServingSends))
+    return std::nullopt;
+  return state;
 }
 
 // Waits until done() holds, serving sends but taking no posted message (a WM_QUIT that a
 // modal loop put back stays for the test to see); false when the limit passed.
 inline bool WaitFor(const std::function<bool()>& done, std::chrono::milliseconds limit = kLimit) {
-  const auto deadline = std::chrono::steady_clock::now() + limit;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
-    pm::Sleep(1);
-  }
-  return true;
+  return testwait::WaitUntil(done, limit, PauseServingSends);
 }
 
 }  // namespace pmtest

@@ -10,16 +10,18 @@
 #include <memory>
 #include <vector>
 
+#include "app/app_state.h"
+#include "app/drawing_messages.h"
 #include "display/scale_windows.h"
+#include "display/test_state.h"
 #include "display/view_transform.h"
 #include "platform/graphics.h"
 #include "platform/messages.h"
 #include "platform/windows.h"
-#include "shell/app_state.h"
 #include "shell/main_window.h"
 #include "store/plot_manager.h"
+#include "tests/app/message_capture.h"
 #include "tests/display/layer_fixture.h"
-#include "tests/shell/message_capture.h"
 
 namespace clienttest {
 
@@ -29,9 +31,8 @@ struct ClientFixture : ::testing::Test {
 
   void SetUp() override {
     layertest::gReceived.clear();
-    MainWindow = MainWindowState{};
-    Scroll.ScrollPos = 0;
-    Scroll.PageStep = 50;
+    ResetMainWindow();
+    ResetDisplayState();
     App.habMain = pm::Initialize(0);
     App.hmqMain = pm::CreateMsgQueue(App.habMain, 0);
     ASSERT_TRUE(App.hmqMain);
@@ -56,8 +57,7 @@ struct ClientFixture : ::testing::Test {
     App.hwndXScale = pm::Hwnd{};
     App.hwndYScale = pm::Hwnd{};
     App.hwndHScroll = pm::Hwnd{};
-    ScaleTable = {};
-    ScaleCount = 0;
+    ResetDisplayState();
     pm::DestroyPS(App.hpsPaint);
     pm::DestroyPS(App.hpsClient);
     pm::DestroyWindow(App.hwndFrame);
@@ -96,8 +96,7 @@ struct ClientFixture : ::testing::Test {
   // records of UM_SCALE are copied and freed, the regions of UM_PAINT kept for the test.
   struct ForDrawing {
     pm::Msg msg;
-    pm::MParam mp1;
-    pm::MParam mp2;
+    pm::Qmsg message;  // its record taken out for UM_SCALE
     AxisLimits limits;
   };
   std::vector<ForDrawing> TakeForDrawing() {
@@ -105,9 +104,9 @@ struct ClientFixture : ::testing::Test {
     pm::Qmsg m;
     while (pm::PeekMsg(App.habMain, &m, {}, UM_PAINT, UM_QUIT, pm::PM_REMOVE)) {
       if (m.hwnd) continue;
-      ForDrawing d{m.msg, m.mp1, m.mp2, {}};
+      ForDrawing d{m.msg, m, {}};
       if (m.msg == UM_SCALE) {
-        const std::unique_ptr<AxisLimits> record(pm::PtrFromMp<AxisLimits>(m.mp1));
+        const std::unique_ptr<AxisLimits> record = TakeScale(m);
         d.limits = *record;
       }
       taken.push_back(d);

@@ -204,13 +204,13 @@ TEST_F(DialogCommandsTest, HeadingsTurnsTheLegendOverAndChecksItsMenuItem) {
     return pm::SendMsg(menu, pm::MM_QUERYITEMATTR, pm::MpFromShorts(IDM_HEADINGS, 1),
                        pm::MIA_CHECKED) == pm::MIA_CHECKED;
   };
-  ASSERT_FALSE(LegendShown.load());
+  ASSERT_FALSE(IsLegendShown());
   EXPECT_FALSE(checked());
   ToggleLegend();
-  EXPECT_TRUE(LegendShown.load());
+  EXPECT_TRUE(IsLegendShown());
   EXPECT_TRUE(checked());
   ToggleLegend();
-  EXPECT_FALSE(LegendShown.load());
+  EXPECT_FALSE(IsLegendShown());
   EXPECT_FALSE(checked());
 }
 

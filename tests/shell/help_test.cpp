@@ -6,9 +6,11 @@
 #include <gtest/gtest.h>
 
 #include <fstream>
+#include <map>
 #include <set>
 #include <sstream>
 
+#include "app/app_state.h"
 #include "platform/controls.h"
 #include "platform/help.h"
 #include "platform/messages.h"
@@ -18,9 +20,8 @@
 #include "platform/windows.h"
 #include "resources/ids.h"
 #include "resources/resources.h"
-#include "shell/app_state.h"
+#include "tests/app/message_capture.h"
 #include "tests/display/layer_fixture.h"
-#include "tests/shell/message_capture.h"
 
 namespace {
 
@@ -78,7 +79,32 @@ std::set<std::uint16_t> PanelsTheProgramNames() {
   return panels;
 }
 
-TEST_F(HelpTest, EveryPanelTheProgramNamesOrLinksToIsInTheLibrary) {
+// The library's panels as written: each id with its title and the panels its links name.
+struct WrittenPanel {
+  std::string title;
+  std::vector<std::uint16_t> links;
+};
+std::map<std::uint16_t, WrittenPanel> WrittenPanels() {
+  std::map<std::uint16_t, WrittenPanel> panels;
+  std::istringstream lines(LibraryText());
+  const std::string header = ":panel ", link = "href=\"panel:";
+  WrittenPanel* current = nullptr;
+  for (std::string line; std::getline(lines, line);) {
+    if (line.rfind(header, 0) == 0) {
+      std::size_t end = 0;
+      const int id = std::stoi(line.substr(header.size()), &end);
+      current = &panels[static_cast<std::uint16_t>(id)];
+      current->title = line.substr(header.size() + end + 1);
+    } else if (current != nullptr) {
+      for (auto at = line.find(link); at != std::string::npos; at = line.find(link, at + 1))
+        current->links.push_back(
+            static_cast<std::uint16_t>(std::stoi(line.substr(at + link.size()))));
+    }
+  }
+  return panels;
+}
+
+TEST_F(HelpTest, EveryPanelTheProgramNamesIsInTheLibrary) {
   pm::HelpInit init;
   init.helpTable = 0xFFFF0000u | HELP_TABLE;
   init.helpWindowTitle = "Tracely Help";
@@ -86,14 +112,8 @@ TEST_F(HelpTest, EveryPanelTheProgramNamesOrLinksToIsInTheLibrary) {
   pm::RegisterResources(resources);
   const pm::Hwnd help = pm::CreateHelpInstance(App.habMain, &init);
   ASSERT_TRUE(help) << init.returnCode;
-  std::set<std::uint16_t> panels = PanelsTheProgramNames();
+  const std::set<std::uint16_t> panels = PanelsTheProgramNames();
   EXPECT_EQ(panels.size(), 16u);
-  const std::string text = LibraryText();
-  const std::string link = "href=\"panel:";
-  const std::size_t panelsStart = text.find("\n:panel");  // past the comments
-  for (std::size_t at = text.find(link, panelsStart); at != std::string::npos;
-       at = text.find(link, at + 1))
-    panels.insert(static_cast<std::uint16_t>(std::stoi(text.substr(at + link.size()))));
   for (const std::uint16_t panel : panels) {
     SCOPED_TRACE(panel);
     EXPECT_EQ(pm::SendMsg(help, pm::HM_DISPLAY_HELP, panel, pm::HM_RESOURCEID), 0u);
@@ -103,6 +123,45 @@ TEST_F(HelpTest, EveryPanelTheProgramNamesOrLinksToIsInTheLibrary) {
   EXPECT_NE(pm::probe::QueryHelpWindow(help)->text.find("Tracely " TRACELY_VERSION),
             std::string::npos);
   pm::DestroyHelpInstance(help);
+}
+
+// Every link of every panel is clicked: it must show the panel it names, and Alt+Left
+// must lead back.
+TEST_F(HelpTest, EveryLinkOfTheLibraryShowsAPanelThatExists) {
+  StartHelp();
+  ASSERT_TRUE(HelpEnabled());
+  const pm::Hwnd help = HelpInstance();
+  const std::map<std::uint16_t, WrittenPanel> panels = WrittenPanels();
+  ASSERT_EQ(panels.size(), 16u);
+  const auto shows = [&](const std::string& title) {
+    return ServeUntil([&] {
+      const auto window = pm::probe::QueryHelpWindow(help);
+      return window && window->shown && window->text.rfind(title + "\n", 0) == 0;
+    });
+  };
+  int links = 0;
+  for (const auto& [id, panel] : panels) {
+    for (const std::uint16_t target : panel.links) {
+      SCOPED_TRACE(std::to_string(id) + " links to " + std::to_string(target));
+      ++links;
+      const auto named = panels.find(target);
+      ASSERT_NE(named, panels.end()) << "no such panel";
+      ShowHelpPanel(id);
+      ASSERT_TRUE(shows(panel.title));
+      ASSERT_TRUE(sim::ClickLinkInHelpWindow(help, "panel:" + std::to_string(target)));
+      EXPECT_TRUE(shows(named->second.title));
+      ASSERT_TRUE(sim::PressKeyInHelpWindow(help, sim::Key::Left, true));
+      EXPECT_TRUE(shows(panel.title));
+    }
+  }
+  // Every link of the panels, however it is written, was among those followed.
+  const std::string text = LibraryText();
+  int written = 0;
+  for (auto at = text.find("href=", text.find("\n:panel")); at != std::string::npos;
+       at = text.find("href=", at + 1))
+    ++written;
+  EXPECT_EQ(links, written);
+  EXPECT_TRUE(capture.Messages().empty());
 }
 
 TEST_F(HelpTest, PanelsAreShownByIdUnderATitleOfAtMost19Characters) {

@@ -1,21 +1,25 @@
 // The client window procedure and its commands, without the other threads.
 #include <gtest/gtest.h>
+#include <sys/stat.h>
 
 #include <algorithm>
 #include <cstdio>
+#include <filesystem>
 #include <string>
 #include <vector>
 
+#include "app/message.h"
 #include "files/file_thread.h"
 #include "platform/clipboard.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/input.h"
+#include "platform/params.h"
 #include "platform/probe.h"
 #include "platform/simulate.h"
 #include "resources/ids.h"
-#include "shell/message.h"
 #include "shell/startup.h"
+#include "tests/files/save_dir.h"
 #include "tests/shell/client_fixture.h"
 
 namespace {
@@ -25,7 +29,7 @@ using layertest::Count;
 using layertest::gReceived;
 
 pm::MParam Command(std::uint16_t id) {
-  return pm::MpFromShorts(id, 0);
+  return pm::MpFromCommand(id);
 }
 
 // A pull-down that notes every item attribute it is told to set.
@@ -50,7 +54,7 @@ TEST_F(ClientTest, OnlyTheServicesPullDownChangesCutAndCopyNeedAPlottedColumnPas
   ASSERT_TRUE(pm::RegisterClass(App.habMain, "Menu", &MenuProc, 0, 0));
   const pm::Hwnd menu = pm::CreateWindow(App.hwndClient, "Menu", "", 0, 0, 0, 1, 1, App.hwndClient,
                                          pm::HWND_BOTTOM, 0);
-  const pm::MParam asMp = pm::MpFromHandle(menu);
+  const pm::MParam asMp = pm::MpFromMenuWindow(menu);
   struct Case {
     std::uint16_t pullDown;
     std::int32_t enabled;
@@ -73,8 +77,7 @@ TEST_F(ClientTest, OnlyTheServicesPullDownChangesCutAndCopyNeedAPlottedColumnPas
                                      pm::CFI_POINTER));
     }
     pm::CloseClipbrd(App.habMain);
-    EXPECT_EQ(pm::SendMsg(App.hwndClient, pm::WM_INITMENU, pm::MpFromShorts(c.pullDown, 0), asMp),
-              0u);
+    EXPECT_EQ(pm::SendMsg(App.hwndClient, pm::WM_INITMENU, pm::MpFromMenuId(c.pullDown), asMp), 0u);
     EXPECT_EQ(gAttributes, c.set) << c.pullDown << " with " << c.enabled << " plotted";
   }
 }
@@ -82,7 +85,7 @@ TEST_F(ClientTest, OnlyTheServicesPullDownChangesCutAndCopyNeedAPlottedColumnPas
 TEST_F(ClientTest, Button1UpWithNothingPickedOnlyPutsTheArrowBack) {
   MakeStandIns();
   App.CurrentPointer = pm::QuerySysPointer(pm::HWND_DESKTOP, pm::SPTR_MOVE, false);
-  EXPECT_EQ(pm::SendMsg(App.hwndClient, pm::WM_BUTTON1UP, pm::MpFromShorts(50, 60), 0), 0u);
+  EXPECT_EQ(pm::SendMsg(App.hwndClient, pm::WM_BUTTON1UP, pm::MpFromPoint({50, 60}), 0), 0u);
   EXPECT_EQ(App.CurrentPointer, pm::QuerySysPointer(pm::HWND_DESKTOP, pm::SPTR_ARROW, false));
   EXPECT_TRUE(gReceived.empty()) << "the scales are neither hidden nor shown";
   EXPECT_EQ(pm::SendMsg(App.hwndClient, pm::WM_MOUSEMOVE, 0, 0), 0u);
@@ -106,14 +109,14 @@ TEST_F(ClientTest, ASecondPickUpIsIgnoredAndTheFirstScaleIsDropped) {
   ASSERT_TRUE(pm::simulate::MouseDown(App.hwndFrame, onX));
   ASSERT_TRUE(pm::simulate::MouseUp(App.hwndFrame, onX));  // over the scale: still picked
   serve();
-  EXPECT_EQ(MainWindow.usPickedScale, XSCALE_ID);
+  EXPECT_EQ(PickedScale(), XSCALE_ID);
   ASSERT_TRUE(pm::simulate::MouseDown(App.hwndFrame, onY));
   serve();
-  EXPECT_EQ(MainWindow.usPickedScale, XSCALE_ID);
+  EXPECT_EQ(PickedScale(), XSCALE_ID);
   EXPECT_EQ(pm::SendMsg(App.hwndClient, pm::WM_MOUSEMOVE, 0, 0), 1u) << "a scale is picked up";
   ASSERT_TRUE(pm::simulate::MouseUp(App.hwndFrame, drop));
   serve();
-  EXPECT_EQ(MainWindow.usPickedScale, kNoScalePicked);
+  EXPECT_EQ(PickedScale(), kNoScalePicked);
   pm::WindowPos x, y;
   ASSERT_TRUE(pm::QueryWindowPos(App.hwndXScale, &x) && pm::QueryWindowPos(App.hwndYScale, &y));
   EXPECT_EQ((pm::PointL{x.x, x.y}), (pm::PointL{0, drop.y}));
@@ -129,24 +132,38 @@ TEST_F(ClientTest, ASecondPickUpIsIgnoredAndTheFirstScaleIsDropped) {
   serve();
   ASSERT_TRUE(pm::QueryWindowPos(App.hwndXScale, &x));
   EXPECT_EQ((pm::PointL{x.x, x.y}), (pm::PointL{0, 40}));
-  EXPECT_EQ(MainWindow.usPickedScale, kNoScalePicked);
+  EXPECT_EQ(PickedScale(), kNoScalePicked);
 }
 
+// A folder is no data file: it is treated as a file that does not open. A pipe that
+// nobody writes opens at once; the command does not wait for a writer.
 TEST_F(ClientTest, ReadOfAMissingFileChangesNothingAndOfAFileClearsAndStartsTheRead) {
-  ASSERT_TRUE(plot->AddValue(0, 0, 1.0f) && plot->AddValue(0, 1, 2.0f));
-  App.DataFileName = "/nonexistent/DUDOZE.DAT";
-  EXPECT_EQ(pm::SendMsg(App.hwndClient, pm::WM_COMMAND, Command(IDM_READ), 0), 0u);
-  EXPECT_EQ(App.FileState.load(), FS_IDLE);
-  EXPECT_EQ(App.DataFile, nullptr);
-  EXPECT_EQ(plot->RowCount.load(), 1);
+  SaveDir dir;
+  std::filesystem::create_directory(dir / "DUDOZE.DAT");
+  ASSERT_EQ(mkfifo((dir / "PIPE.DAT").c_str(), 0600), 0);
+  for (const std::string& missing : {std::string("/nonexistent/DUDOZE.DAT"), dir / "DUDOZE.DAT"}) {
+    SCOPED_TRACE(missing);
+    plot->ClearBuff();
+    ASSERT_TRUE(plot->AddValue(0, 0, 1.0f) && plot->AddValue(0, 1, 2.0f));
+    App.DataFileName = missing;
+    EXPECT_EQ(pm::SendMsg(App.hwndClient, pm::WM_COMMAND, Command(IDM_READ), 0), 0u);
+    EXPECT_EQ(App.FileState.load(), FS_IDLE);
+    EXPECT_EQ(App.DataFile, nullptr);
+    EXPECT_EQ(plot->RowCount.load(), 1);
+  }
 
-  App.DataFileName = TRACELY_SAMPLE_FILE;
-  EXPECT_EQ(pm::SendMsg(App.hwndClient, pm::WM_COMMAND, Command(IDM_READ), 0), 0u);
-  EXPECT_EQ(App.FileState.load(), FS_READTEXT);
-  ASSERT_NE(App.DataFile, nullptr);
-  EXPECT_EQ(plot->RowCount.load(), 0);
-  std::fclose(App.DataFile);
-  App.DataFile = nullptr;
+  for (const std::string& file : {std::string(TRACELY_SAMPLE_FILE), dir / "PIPE.DAT"}) {
+    SCOPED_TRACE(file);
+    App.FileState = FS_IDLE;
+    App.DataFileName = file;
+    EXPECT_EQ(pm::SendMsg(App.hwndClient, pm::WM_COMMAND, Command(IDM_READ), 0), 0u);
+    EXPECT_EQ(App.FileState.load(), FS_READTEXT);
+    ASSERT_NE(App.DataFile, nullptr);
+    EXPECT_EQ(plot->RowCount.load(), 0);
+    std::fclose(App.DataFile);
+    App.DataFile = nullptr;
+  }
+  App.FileState = FS_IDLE;
   App.DataFileName = "DUDOZE.DAT";
   EXPECT_TRUE(capture.Messages().empty());
 }
@@ -162,13 +179,13 @@ TEST_F(ClientTest, NewAndPrintAreNotYetImplemented) {
 
 TEST_F(ClientTest, OnlyTheLastOfTheWaitingScrollMessagesReachesTheScroll) {
   MakeStandIns();
-  const pm::MParam bar = pm::MpFromShorts(pm::FID_HORZSCROLL, 0);
+  const pm::MParam bar = pm::MpFromScrollBarId(pm::FID_HORZSCROLL);
   ASSERT_TRUE(pm::PostMsg(App.hwndClient, pm::WM_HSCROLL, bar,
-                          pm::MpFromShorts(40, pm::SB_SLIDERPOSITION)));
+                          pm::MpFromScroll(40, pm::SB_SLIDERPOSITION)));
   ASSERT_TRUE(pm::PostMsg(App.hwndClient, pm::WM_HSCROLL, bar,
-                          pm::MpFromShorts(10, pm::SB_SLIDERPOSITION)));
+                          pm::MpFromScroll(10, pm::SB_SLIDERPOSITION)));
   ASSERT_TRUE(
-      pm::PostMsg(App.hwndClient, pm::WM_HSCROLL, bar, pm::MpFromShorts(0, pm::SB_LINERIGHT)));
+      pm::PostMsg(App.hwndClient, pm::WM_HSCROLL, bar, pm::MpFromScroll(0, pm::SB_LINERIGHT)));
   pm::Qmsg m;
   ASSERT_TRUE(pm::PeekMsg(App.habMain, &m, {}, pm::WM_HSCROLL, pm::WM_HSCROLL, pm::PM_REMOVE));
   EXPECT_EQ(pm::DispatchMsg(App.habMain, m), 1u);
@@ -179,7 +196,7 @@ TEST_F(ClientTest, OnlyTheLastOfTheWaitingScrollMessagesReachesTheScroll) {
   const auto taken = TakeForDrawing();
   ASSERT_EQ(taken.size(), 1u);
   EXPECT_EQ(taken[0].msg, UM_SCROLL);
-  EXPECT_EQ(taken[0].mp1, 1u);
+  EXPECT_EQ(ScrollPositionOf(taken[0].message), 1u);
 }
 
 TEST_F(ClientTest, APaintHidesTheScalesAndHandsItsAreaToTheDrawingThread) {
@@ -200,7 +217,7 @@ TEST_F(ClientTest, APaintHidesTheScalesAndHandsItsAreaToTheDrawingThread) {
   const auto taken = TakeForDrawing();
   ASSERT_EQ(taken.size(), 1u);
   EXPECT_EQ(taken[0].msg, UM_PAINT);
-  const auto region = pm::HandleFromMp<pm::Hrgn>(taken[0].mp1);
+  const pm::Hrgn region = PaintRegionOf(taken[0].message);
   pm::RectL box;
   EXPECT_EQ(pm::QueryRegionBox(App.hpsPaint, region, &box), pm::RegionKind::Rect);
   EXPECT_EQ(box, area);
@@ -211,7 +228,7 @@ TEST_F(ClientTest, APaintHidesTheScalesAndHandsItsAreaToTheDrawingThread) {
 // does; how deep such boxes nest is noted.
 int gBoxes = 0;
 int gDeepest = 0;
-std::uint32_t BoxThatDispatches(const char*, const char*) {
+std::uint32_t BoxThatDispatches(const BoxRequest&) {
   static int depth = 0;
   ++gBoxes;
   gDeepest = std::max(gDeepest, ++depth);
@@ -240,7 +257,8 @@ TEST_F(ClientTest, APaintWhoseAreaCannotBeCopiedShowsOneBoxAndStillReachesTheDra
   const auto taken = TakeForDrawing();
   ASSERT_EQ(taken.size(), 1u);
   EXPECT_EQ(taken[0].msg, UM_PAINT);
-  EXPECT_EQ(taken[0].mp1, 0u) << "the drawing thread says that it got no region";
+  EXPECT_EQ(PaintRegionOf(taken[0].message), pm::Hrgn{})
+      << "the drawing thread says that it got no region";
 }
 
 TEST_F(ClientTest, ReadyCreatesTheScalesPlacesTheFrameAndSetsTheFirstView) {
@@ -271,8 +289,8 @@ TEST_F(ClientTest, ReadyCreatesTheScalesPlacesTheFrameAndSetsTheFirstView) {
   const auto taken = TakeForDrawing();
   ASSERT_EQ(taken.size(), 2u);
   EXPECT_EQ(taken[0].msg, UM_SIZE);
-  EXPECT_EQ(taken[0].mp2, pm::MpFromShorts(static_cast<std::uint16_t>(client.xRight),
-                                           static_cast<std::uint16_t>(client.yTop)));
+  EXPECT_EQ(ClientSizeOf(taken[0].message).width, client.xRight);
+  EXPECT_EQ(ClientSizeOf(taken[0].message).height, client.yTop);
   EXPECT_EQ(taken[1].msg, UM_SCALE);
   const AxisLimits& first = taken[1].limits;
   EXPECT_EQ(

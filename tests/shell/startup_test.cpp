@@ -14,16 +14,19 @@
 #include <thread>
 #include <vector>
 
+#include "app/report.h"
+#include "display/test_state.h"
 #include "files/file_thread.h"
 #include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/input.h"
+#include "platform/params.h"
 #include "platform/probe.h"
 #include "platform/simulate.h"
-#include "shell/report.h"
 #include "store/plot_manager.h"
 #include "tests/files/save_dir.h"
 #include "tests/shell/tracely_fixture.h"
+#include "tests/wait_until.h"
 
 namespace {
 
@@ -59,6 +62,17 @@ TEST_F(TracelyTest, StartsWithTheFirstViewAndQuitEndsBothThreadsAndTheLoop) {
   EXPECT_TRUE(capture.Messages().empty()) << capture.Messages()[0].caption;
 }
 
+// Without a main queue no box can be shown: both kinds go to stderr instead.
+TEST(BoundBoxes, ABoxThatCannotBeShownIsWrittenToStderr) {
+  BindReporting();
+  testing::internal::CaptureStderr();
+  ShowMessage("Main", "Cannot create hpsClient");
+  ShowBox({BoxKind::Error, "Error Msg", "No window system"});
+  const std::string written = testing::internal::GetCapturedStderr();
+  SetMessageHandler(nullptr);
+  EXPECT_EQ(written, "Main: Cannot create hpsClient\nError Msg: No window system\n");
+}
+
 // A frame can only be made on the thread that runs Qt: on another thread step 4 fails,
 // ReportError asks the loop to end although there is no client to post to, the steps after
 // it go on against the missing handles, and the loop ends as soon as it starts.
@@ -72,8 +86,8 @@ TEST(StartUpFailure, WithoutAFrameTheRestGoesOnAndTheLoopEndsAtOnce) {
     EXPECT_TRUE(App.hmqMain && App.pPlot && App.tidDraw && App.tidFile && App.hevFiles.load());
     RunMainLoop();
     // The loop ended before the drawing thread had its queue, most likely: it is waited for.
-    const auto deadline = std::chrono::steady_clock::now() + kLimit;
-    while (!App.hmqDraw.load() && std::chrono::steady_clock::now() < deadline) pm::Sleep(1);
+    testwait::WaitUntil([] { return static_cast<bool>(App.hmqDraw.load()); }, kLimit,
+                        [] { pm::Sleep(1); });
     EXPECT_TRUE(PostToDrawing(UM_QUIT, 0, 0));
     SetFileState(FS_EXIT);
     EXPECT_EQ(pm::WaitThread(App.tidDraw), pm::NO_ERROR);
@@ -96,16 +110,14 @@ TEST(StartUpFailure, WithoutAFrameTheRestGoesOnAndTheLoopEndsAtOnce) {
   App.hpsPaint = {};
   App.tidDraw = App.tidFile = {};
   App.FileState = FS_IDLE;
-  ScaleCount = 0;
+  ResetDisplayState();
 }
 
 // What a user sees of the next box, from a thread of its own (the main thread is inside
 // the box's modal loop meanwhile), before pressing button.
 std::optional<pm::probe::ModalWindowState> PressInNextBox(const char* button) {
-  const auto deadline = std::chrono::steady_clock::now() + kLimit;
   std::optional<pm::probe::ModalWindowState> box;
-  while (!(box = pm::probe::QueryModalWindow()) && std::chrono::steady_clock::now() < deadline)
-    std::this_thread::sleep_for(std::chrono::milliseconds(1));
+  testwait::WaitUntil([&] { return (box = pm::probe::QueryModalWindow()).has_value(); }, kLimit);
   if (box) pm::simulate::ClickButtonInModal(button);
   return box;
 }
@@ -147,15 +159,18 @@ TEST_F(TracelyTest, BoxesAreTheLayersMessageBoxes) {
   EXPECT_EQ(box->buttons, std::vector<std::string>{"Cancel"});
   EXPECT_EQ(box->ownerFrame, App.hwndFrame);
   SetMessageHandler(nullptr);
-  SetErrorBoxHandler(nullptr);
   RunMainLoop();  // ends at the WM_QUIT that ReportError posted
-  EXPECT_FALSE(MainWindow.workersEnded);
+  EXPECT_FALSE(WorkersEnded());
   QuitAndRunTheLoop();
 }
 
 // A worker stuck in a file that never ends (a pipe) cannot answer the abort: Quit says so,
 // does not wait for it, and leaves the process to end at once after the loop.
 TEST_F(TracelyTest, QuitDoesNotWaitForAWorkerStuckInItsFile) {
+  struct ShortAbortWait {  // the wait is waited out whole
+    std::uint32_t real = SetAbortWaitMs(300);
+    ~ShortAbortWait() { SetAbortWaitMs(real); }
+  } shortWait;
   SaveDir dir;
   const std::string fifo = dir / "QUIT.DAT";
   ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
@@ -171,8 +186,8 @@ TEST_F(TracelyTest, QuitDoesNotWaitForAWorkerStuckInItsFile) {
   }));
   ASSERT_TRUE(pm::PostMsg(App.hwndClient, pm::WM_COMMAND, Command(IDM_QUIT), 0));
   RunMainLoop();
-  EXPECT_TRUE(MainWindow.quitting);
-  EXPECT_FALSE(MainWindow.workersEnded);
+  EXPECT_TRUE(QuitHasRun());
+  EXPECT_FALSE(WorkersEnded());
   ASSERT_EQ(capture.Messages().size(), 1u);
   EXPECT_EQ(capture.Messages()[0].caption, "Error in File Op");
   close(writer);  // the read ends, and the worker with it
@@ -206,7 +221,7 @@ TEST_F(TracelyTest, ReadingDrawingScrollingAndAbortingAtOnce) {
     auto post = [](pm::Msg msg, pm::MParam mp1, pm::MParam mp2) {
       while (!pm::PostMsg(App.hwndClient, msg, mp1, mp2)) std::this_thread::yield();
     };
-    const pm::MParam bar = pm::MpFromShorts(pm::FID_HORZSCROLL, 0);
+    const pm::MParam bar = pm::MpFromScrollBarId(pm::FID_HORZSCROLL);
     for (int i = 0; i < 1000; ++i) {
       const auto position = static_cast<std::uint16_t>(random() % 51);
       switch (random() % 8) {
@@ -214,14 +229,14 @@ TEST_F(TracelyTest, ReadingDrawingScrollingAndAbortingAtOnce) {
           post(pm::WM_COMMAND, Command(IDM_READ), 0);
           break;
         case 1:
-          post(pm::WM_HSCROLL, bar, pm::MpFromShorts(0, pm::SB_LINERIGHT));
+          post(pm::WM_HSCROLL, bar, pm::MpFromScroll(0, pm::SB_LINERIGHT));
           break;
         case 2:
-          post(pm::WM_HSCROLL, bar, pm::MpFromShorts(position, pm::SB_SLIDERTRACK));
-          post(pm::WM_HSCROLL, bar, pm::MpFromShorts(position, pm::SB_SLIDERPOSITION));
+          post(pm::WM_HSCROLL, bar, pm::MpFromScroll(position, pm::SB_SLIDERTRACK));
+          post(pm::WM_HSCROLL, bar, pm::MpFromScroll(position, pm::SB_SLIDERPOSITION));
           break;
         case 3:
-          post(pm::WM_HSCROLL, bar, pm::MpFromShorts(0, pm::SB_PAGELEFT));
+          post(pm::WM_HSCROLL, bar, pm::MpFromScroll(0, pm::SB_PAGELEFT));
           break;
         case 4:
           post(pm::WM_COMMAND, Command(IDM_REPAINT), 0);
@@ -242,13 +257,11 @@ TEST_F(TracelyTest, ReadingDrawingScrollingAndAbortingAtOnce) {
     // Once the marker has been handled, so has everything posted before it; a read sent
     // then has cleared the data before the send returns.
     post(pm::WM_COMMAND, Command(IDM_NEW), 0);
-    const auto deadline = std::chrono::steady_clock::now() + kLimit;
-    while (std::chrono::steady_clock::now() < deadline && capture.Messages().empty())
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    testwait::WaitUntil([&] { return !capture.Messages().empty(); }, kLimit);
     pm::SendMsg(App.hwndClient, pm::WM_COMMAND, Command(IDM_READ), 0);
-    while (std::chrono::steady_clock::now() < deadline &&
-           !(App.pPlot->RowCount.load() == kRows && App.FileState.load() == FS_IDLE))
-      std::this_thread::sleep_for(std::chrono::milliseconds(1));
+    testwait::WaitUntil(
+        [] { return App.pPlot->RowCount.load() == kRows && App.FileState.load() == FS_IDLE; },
+        kLimit);
     driven = true;
     post(pm::WM_COMMAND, Command(IDM_QUIT), 0);
     pm::Terminate(hab);
@@ -256,7 +269,7 @@ TEST_F(TracelyTest, ReadingDrawingScrollingAndAbortingAtOnce) {
   RunMainLoop();
   driver.join();
   EXPECT_TRUE(driven.load());
-  EXPECT_TRUE(MainWindow.workersEnded);
+  EXPECT_TRUE(WorkersEnded());
   EXPECT_EQ(App.pPlot->RowCount.load(), kRows);
   EXPECT_EQ(App.pPlot->ColumnCount.load(), 4);
   AxisLimits range;

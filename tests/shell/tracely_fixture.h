@@ -9,18 +9,21 @@
 #include <chrono>
 #include <functional>
 
+#include "app/app_state.h"
 #include "display/scale_windows.h"
+#include "display/test_state.h"
 #include "display/view_transform.h"
 #include "platform/control.h"
 #include "platform/graphics.h"
 #include "platform/messages.h"
+#include "platform/params.h"
 #include "platform/probe.h"
 #include "platform/windows.h"
 #include "resources/ids.h"
-#include "shell/app_state.h"
 #include "shell/main_window.h"
 #include "shell/startup.h"
-#include "tests/shell/message_capture.h"
+#include "tests/app/message_capture.h"
+#include "tests/wait_until.h"
 
 namespace tracelytest {
 
@@ -30,22 +33,19 @@ inline constexpr auto kLimit = std::chrono::seconds(30);
 // A WM_QUIT is left in the queue for the loop that the test runs next: a thread that asks
 // the loop to end often does so just before done() holds.
 inline bool ServeMainUntil(const std::function<bool()>& done) {
-  const auto deadline = std::chrono::steady_clock::now() + kLimit;
-  pm::Qmsg m;
-  while (!done()) {
-    if (std::chrono::steady_clock::now() > deadline) return false;
+  return testwait::WaitUntil(done, kLimit, [] {
+    pm::Qmsg m;
     if (pm::PeekMsg(App.habMain, &m, {}, 0, pm::WM_QUIT - 1, pm::PM_REMOVE) ||
         pm::PeekMsg(App.habMain, &m, {}, pm::WM_QUIT + 1, ~pm::Msg{0}, pm::PM_REMOVE)) {
       DispatchMainMessage(m);
     } else {
       pm::Sleep(1);
     }
-  }
-  return true;
+  });
 }
 
 inline pm::MParam Command(std::uint16_t id) {
-  return pm::MpFromShorts(id, 0);
+  return pm::MpFromCommand(id);
 }
 
 struct TracelyFixture : ::testing::Test {
@@ -57,7 +57,7 @@ struct TracelyFixture : ::testing::Test {
     ASSERT_TRUE(ServeMainUntil([] { return App.hwndXScale.load() && App.hwndYScale.load(); }));
   }
   void TearDown() override {
-    if (!MainWindow.quitting) QuitAndRunTheLoop();
+    if (!QuitHasRun()) QuitAndRunTheLoop();
     CloseDown();
     pm::CloseEventSem(App.hevFiles.load());
     App.hevFiles = pm::Hev{};
@@ -72,17 +72,14 @@ struct TracelyFixture : ::testing::Test {
     App.FileState = FS_IDLE;
     App.DataFileName = "DUDOZE.DAT";
     App.ClientWidth = App.ClientHeight = 0;
-    ScaleTable = {};
-    ScaleCount = 0;
-    View = ViewTransform{};
-    Scroll.ScrollPos = 0;
+    ResetDisplayState();
   }
 
   // Quit as the menu gives it, then the program's own loop until it ends.
   static void QuitAndRunTheLoop() {
     ASSERT_TRUE(pm::PostMsg(App.hwndClient, pm::WM_COMMAND, Command(IDM_QUIT), 0));
     RunMainLoop();
-    EXPECT_TRUE(MainWindow.workersEnded);
+    EXPECT_TRUE(WorkersEnded());
   }
 
   static std::uint32_t Pixel(pm::PointL p) {

@@ -15,9 +15,9 @@
 #include <utility>
 #include <vector>
 
-#include "shell/app_state.h"
+#include "app/app_state.h"
 #include "store/plot_manager.h"
-#include "tests/shell/message_capture.h"
+#include "tests/app/message_capture.h"
 
 namespace {
 
@@ -210,11 +210,14 @@ TEST_P(CopyCut, BlockAndDataSet) {
   for (std::size_t i = 0; i < c.stored.size(); ++i) {
     EXPECT_EQ(WordAt(block, 8 + 4 * i), 60 + 4 * rows * i) << "slot " << i;
     std::vector<float> expected = Source(c.stored[i], std::min(c.lengths[c.stored[i]], c.rowCount));
-    expected.resize(rows, 0.0f);  // a shorter column leaves zeros
-    std::vector<float> area;
-    for (std::size_t r = 0; r < rows; ++r)
-      area.push_back(FloatAt(block, 60 + 4 * rows * i + 4 * r));
-    EXPECT_EQ(area, expected) << "area " << i;
+    // The rows a shorter column lacks are gaps, exactly the quiet NaN.
+    expected.resize(rows, std::numeric_limits<float>::quiet_NaN());
+    std::vector<std::uint32_t> area, expectedBits;
+    for (std::size_t r = 0; r < rows; ++r) {
+      area.push_back(std::bit_cast<std::uint32_t>(FloatAt(block, 60 + 4 * rows * i + 4 * r)));
+      expectedBits.push_back(std::bit_cast<std::uint32_t>(expected[r]));
+    }
+    EXPECT_EQ(area, expectedBits) << "area " << i;
   }
 
   for (std::size_t at = 60 + 4 * rows * c.stored.size(); at < block.size(); ++at)
@@ -267,11 +270,11 @@ INSTANTIATE_TEST_SUITE_P(
     Cases, CopyCut,
     testing::Values(
         Copy("ThreeColumnsOfFiveRowsMakeA120ByteBlock", {5, 5, 5}, 3, 5, {1, 2}, 2, {0, 1, 2}, 120),
-        // ClearBuff leaves flags 2 to 12 as they were, with EnabledCount 1.
-        Copy("FlagsLeftByClearBuffStoreColumnZeroAndOne", Same(13, 4), 13, 4, Range(1, 13), 1,
+        // The walk ends at EnabledCount, whatever further flags are set.
+        Copy("MoreFlagsThanEnabledCountStoreColumnZeroAndOne", Same(13, 4), 13, 4, Range(1, 13), 1,
              {0, 1}, 60 + 4 * 4 * 2),
         // A flagged column without values takes no area; the block keeps its room.
-        Copy("ShortColumnPadsWithZerosAndAnEmptyOneTakesNoArea", {3, 2}, 2, 3, {1, 5}, 2, {0, 1},
+        Copy("ShortColumnPadsWithGapsAndAnEmptyOneTakesNoArea", {3, 2}, 2, 3, {1, 5}, 2, {0, 1},
              60 + 4 * 3 * 3),
         // A column wider than RowCount (a row longer than row 0) fills only its area.
         Copy("ColumnLongerThanRowCountFillsOnlyItsArea", {3, 2503}, 2, 3, {1, 2}, 2, {0, 1},
@@ -292,6 +295,17 @@ INSTANTIATE_TEST_SUITE_P(
         Cut("CutOfLongColumnsFreesEveryBlock", {2500, 2500, 1200}, 3, 2500, {1}, 1, {0, 1},
             60 + 4 * 2500 * 2, {0, 2}, {})),
     [](const testing::TestParamInfo<CopyCase>& info) { return std::string(info.param.name); });
+
+// Traces chosen before a new read stay drawn after it, and Copy takes every one of them.
+TEST_F(ClipboardTest, CopyAfterANewReadTakesEveryTraceStillDrawn) {
+  SetFlags({1, 2, 3}, 3);
+  plot->ClearBuff();
+  Load(Same(4, 5), 4, 5);
+  CopyColumns();
+  const Bytes block = Held();
+  EXPECT_EQ(WordAt(block, 0), 4u);
+  EXPECT_EQ(block.size(), 60u + 4 * 5 * 4);
+}
 
 TEST_F(ClipboardTest, TextIsTheShortestFormThatReadsBackAsTheSameFloat) {
   const std::vector<float> values = {0.1f,

@@ -220,6 +220,67 @@ TEST(ColumnStore, AppendRunMatchesValueByValueAppends) {
   }
 }
 
+// The order of a column's finite values, kept on each way of appending: one value at a
+// time, a contiguous or strided run, and CopyIn. The cases put the value that breaks
+// an order on either side of a block boundary and behind gaps.
+TEST(ColumnStore, TheOrderOfAColumnIsKeptOnEveryWayOfAppending) {
+  const auto values = [](int n, auto at) {
+    std::vector<float> v;
+    for (int i = 0; i < n; ++i) v.push_back(at(i));
+    return v;
+  };
+  struct Case {
+    const char* name;
+    std::vector<float> values;
+    ColumnOrder order;
+  };
+  const Case cases[] = {
+      {"none", {}, ColumnOrder::Ascending},
+      {"constant", values(1500, [](int) { return 3.0f; }), ColumnOrder::Ascending},
+      {"up", values(2500, [](int i) { return i * 0.5f; }), ColumnOrder::Ascending},
+      {"down from 50", values(2500, [](int i) { return 50.0f - i * 0.02f; }),
+       ColumnOrder::Descending},
+      {"up with gaps that hide nothing",
+       values(2500, [](int i) { return i % 7 == 3 ? (i % 2 ? kNaN : -kInf) : float(i); }),
+       ColumnOrder::Ascending},
+      {"up, then down behind a gap", {1.0f, 2.0f, kNaN, 1.5f}, ColumnOrder::Unordered},
+      {"up, one step back as the second block opens",
+       values(1001, [](int i) { return i == 1000 ? 998.5f : float(i); }), ColumnOrder::Unordered},
+      {"down, one step up at the end of the first block",
+       values(2000, [](int i) { return i == 999 ? 5000.0f : -float(i); }), ColumnOrder::Unordered},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const int n = static_cast<int>(c.values.size());
+    ColumnStore byValue, byRun, strided, copied;
+    for (const float v : c.values) ASSERT_TRUE(AppendValue(byValue, 0, v));
+    float low = kInf, high = -kInf;
+    ASSERT_TRUE(AppendRun(byRun, 0, c.values.data(), 1, n, low, high));
+    std::vector<float> rows;  // the values as column 0 of rows of two
+    for (const float v : c.values) rows.insert(rows.end(), {v, 9.0f});
+    ASSERT_TRUE(AppendRun(strided, 0, rows.data(), 2, n, low, high));
+    CopyIn(copied, 0, c.values.data(), n);
+    EXPECT_EQ(OrderOf(byValue, 0), c.order);
+    EXPECT_EQ(OrderOf(byRun, 0), c.order);
+    EXPECT_EQ(OrderOf(strided, 0), c.order);
+    EXPECT_EQ(OrderOf(copied, 0), c.order);
+  }
+}
+
+TEST(ColumnStore, AFreedChainLeavesNoOrderBehind) {
+  ColumnStore store;
+  for (const float v : {3.0f, 1.0f, 2.0f}) AppendValue(store, 0, v);
+  ASSERT_EQ(OrderOf(store, 0), ColumnOrder::Unordered);
+  FreeChain(store, 0);  // its blocks go back to the pool and come out again
+  for (const float v : {1.0f, 2.0f}) AppendValue(store, 0, v);
+  EXPECT_EQ(OrderOf(store, 0), ColumnOrder::Ascending);
+  FreeAll(store);
+  ResetStore(store);
+  AppendValue(store, 0, 2.0f);
+  AppendValue(store, 0, 1.0f);
+  EXPECT_EQ(OrderOf(store, 0), ColumnOrder::Descending);
+}
+
 // The drawing thread walks blocks while the file worker appends. Every value a walk
 // sees must be the one appended there, and the bounds must cover it.
 TEST(ColumnStore, BlockWalksRaceFreeAgainstAppends) {

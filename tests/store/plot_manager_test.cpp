@@ -8,7 +8,7 @@
 #include <random>
 #include <vector>
 
-#include "tests/shell/message_capture.h"
+#include "tests/app/message_capture.h"
 
 namespace {
 
@@ -141,7 +141,8 @@ TEST_F(PlotManagerTest, ClearBuffEmptiesTheDataSet) {
   EXPECT_EQ(r.MaxY, 0.0f);
   EXPECT_EQ(plot->ColumnCount, 0);
   EXPECT_EQ(plot->RowCount, 0);  // a stale count would break the next Save as
-  EXPECT_EQ(plot->EnabledCount, 1);
+  // Columns 1 and 5 stay plotted, and EnabledCount counts them both.
+  EXPECT_EQ(plot->EnabledCount, 2);
   EXPECT_EQ(plot->ColumnFlags[0], 0);
   EXPECT_EQ(plot->ColumnFlags[1], 1);
   EXPECT_EQ(plot->ColumnFlags[5], 1);

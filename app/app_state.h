@@ -95,9 +95,10 @@ struct AppState {
 
 extern AppState App;
 
-// A running file operation looks at this between lines, records or values: an
-// abort and an exit both end it, so a Quit after a failed abort still ends the worker.
-inline bool FileOpStopRequested() {
-  const std::uint32_t state = App.FileState.load(std::memory_order_acquire);
-  return state == FS_ABORT || state == FS_EXIT;
+// A running file operation looks at its state word (App.FileState for the worker's)
+// between lines, records or values: an abort and an exit both end it, so a Quit after
+// a failed abort still ends the worker.
+inline bool FileOpStopRequested(const std::atomic<std::uint32_t>& state) {
+  const std::uint32_t now = state.load(std::memory_order_acquire);
+  return now == FS_ABORT || now == FS_EXIT;
 }

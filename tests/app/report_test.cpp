@@ -1,12 +1,12 @@
-#include "shell/report.h"
+#include "app/report.h"
 
 #include <gtest/gtest.h>
 
 #include <string>
 #include <vector>
 
+#include "tests/app/message_capture.h"
 #include "tests/display/layer_fixture.h"
-#include "tests/shell/message_capture.h"
 
 namespace {
 
@@ -68,20 +68,13 @@ TEST_F(ReportTest, ScalesAreShownXFirstAndHiddenYFirst) {
                                                            {"WM_PAINT", "Cannot Show Y Scale"}}));
 }
 
-std::vector<std::string> gBoxes;
-void RecordBox(const char* caption, const char* text) {
-  gBoxes.push_back(std::string(caption) + "|" + text);
-}
-
 TEST_F(ReportTest, ReportErrorShowsTheMainConnectionsErrorAndEndsTheMainLoop) {
-  gBoxes.clear();
-  const ErrorBoxHandler previous = SetErrorBoxHandler(&RecordBox);
   EXPECT_FALSE(pm::DestroyRegion(App.hpsClient, pm::Hrgn{12345}));
   ReportError();
-  SetErrorBoxHandler(previous);
-  ASSERT_EQ(gBoxes.size(), 1u);
-  EXPECT_EQ(gBoxes[0].rfind("Error Msg|", 0), 0u);
-  EXPECT_GT(gBoxes[0].size(), std::string("Error Msg|").size());
+  const std::vector<ShownMessage> boxes = capture.Messages();
+  ASSERT_EQ(boxes.size(), 1u);
+  EXPECT_EQ(boxes[0].caption, "Error Msg");
+  EXPECT_FALSE(boxes[0].text.empty());
   pm::Qmsg m;
   ASSERT_TRUE(pm::PeekMsg(App.habMain, &m, {}, 0, 0, pm::PM_REMOVE));
   EXPECT_EQ(m.msg, pm::WM_QUIT);

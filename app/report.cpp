@@ -1,21 +1,14 @@
-#include "shell/report.h"
+#include "app/report.h"
 
-#include <atomic>
-#include <cstdio>
-
+#include "app/app_state.h"
+#include "app/message.h"
 #include "platform/control.h"
 #include "platform/messages.h"
 #include "platform/windows.h"
-#include "shell/app_state.h"
-#include "shell/message.h"
 
 namespace {
 
-void WriteToStderr(const char* caption, const char* text) {
-  std::fprintf(stderr, "%s: %s\n", caption, text);
-}
-
-std::atomic<ErrorBoxHandler> errorBox{WriteToStderr};
+pm::Hwnd hwndHelp;  // main thread only
 
 // A send to a scale, with the box when it answers 0.
 void SendToScale(pm::Hwnd scale, pm::Msg msg, const char* failure) {
@@ -56,11 +49,14 @@ void RepaintScales() {
     ShowMessage("PaintScales", "Unable to force Y update");
 }
 
+void RepaintClient() {
+  pm::InvalidateRect(App.hwndClient, nullptr, false);
+}
+
 void ReportError() {
   pm::Beep(100, 10);
   if (const auto info = pm::GetErrorInfo(App.habMain)) {
-    if (App.hwndFrame && App.hwndClient)
-      errorBox.load(std::memory_order_acquire)("Error Msg", info->text.c_str());
+    if (App.hwndFrame && App.hwndClient) ShowBox({BoxKind::Error, "Error Msg", info->text.c_str()});
   }
   // Without a client (its creation failed) the loop is still asked to end.
   if (!pm::PostMsg(App.hwndClient, pm::WM_QUIT, 0, 0) && App.hmqMain)
@@ -71,6 +67,18 @@ std::uint32_t QueryLastError() {
   return pm::GetLastError(App.habMain);
 }
 
-ErrorBoxHandler SetErrorBoxHandler(ErrorBoxHandler handler) {
-  return errorBox.exchange(handler ? handler : WriteToStderr, std::memory_order_acq_rel);
+void SetHelpInstance(pm::Hwnd instance) {
+  hwndHelp = instance;
+}
+
+pm::Hwnd HelpInstance() {
+  return hwndHelp;
+}
+
+void ShowHelpPanel(std::uint16_t panel) {
+  if (!hwndHelp) return;
+  if (pm::SendMsg(hwndHelp, pm::HM_DISPLAY_HELP, panel, pm::HM_RESOURCEID) != 0) {
+    ShowMessage("Help Panel Display", "Cannot Send Message");
+    QueryLastError();
+  }
 }

@@ -1,6 +1,6 @@
-// Posting to the drawing thread, driving both scale windows at once, and reporting
-// failures of the window system itself. Every other box goes through ShowMessage
-// (shell/message.h).
+// Posting to the drawing thread, driving both scale windows at once, repainting the client,
+// showing help panels, and reporting failures of the window system itself. Every box, ReportError's
+// too, goes through the seam of app/message.h.
 #pragma once
 
 #include <cstdint>
@@ -20,14 +20,18 @@ void ShowScales();
 void HideScales();
 // Both scales to be repainted whole, X first.
 void RepaintScales();
+// The whole client to be repainted: its WM_PAINT sends the drawing thread a paint.
+void RepaintClient();
 
-// A failure of the window system: a beep, the error text of the main connection in a
-// box owned by the frame, and WM_QUIT to the client so that the main loop ends.
+// A failure of the window system: a beep, the error text of the main connection in the
+// "Error Msg" box (BoxKind::Error), and WM_QUIT to the client so that the main loop ends.
 void ReportError();
 // The main connection's last error identity (code low, severity high).
 std::uint32_t QueryLastError();
 
-// ReportError's box goes through this seam until the desktop half of the layer has
-// message boxes; the default writes the caption and text to stderr.
-using ErrorBoxHandler = void (*)(const char* caption, const char* text);
-ErrorBoxHandler SetErrorBoxHandler(ErrorBoxHandler handler);
+// The help instance that panels are shown in: start-up sets it once help is on; null
+// (as at first) while help is off.
+void SetHelpInstance(pm::Hwnd instance);
+pm::Hwnd HelpInstance();
+// Shows panel, when help is on; "Help Panel Display" when the library has no such panel.
+void ShowHelpPanel(std::uint16_t panel);

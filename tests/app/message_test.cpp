@@ -1,8 +1,8 @@
 #include <gtest/gtest.h>
 
-#include "shell/app_state.h"
-#include "shell/message.h"
-#include "tests/shell/message_capture.h"
+#include "app/app_state.h"
+#include "app/message.h"
+#include "tests/app/message_capture.h"
 
 TEST(ShowMessage, DefaultHandlerWritesCaptionAndTextToStderr) {
   testing::internal::CaptureStderr();

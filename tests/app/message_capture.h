@@ -1,12 +1,12 @@
-// Records every message shown through the ShowMessage seam while it lives, on any
-// thread, and puts the previous handler back afterwards.
+// Records every box shown through the message seam while it lives (ShowMessage's and
+// ReportError's), on any thread, and puts the previous handler back afterwards.
 #pragma once
 
 #include <mutex>
 #include <string>
 #include <vector>
 
-#include "shell/message.h"
+#include "app/message.h"
 
 struct ShownMessage {
   std::string caption;
@@ -39,9 +39,9 @@ class MessageCapture {
     static std::vector<ShownMessage> shown;
     return shown;
   }
-  static std::uint32_t Record(const char* caption, const char* text) {
+  static std::uint32_t Record(const BoxRequest& box) {
     std::lock_guard lock(Mutex());
-    Shown().push_back({caption, text});
+    Shown().push_back({box.caption, box.text});
     return 1;
   }
 

@@ -1,0 +1,16 @@
+#include "app/client_messages.h"
+
+#include "app/app_state.h"
+#include "platform/messages.h"
+
+bool PostReady() {
+  return pm::PostQueueMsg(App.hmqMain, UM_READY, 0, 0);
+}
+
+bool PostPickUp(std::uint16_t scaleId) {
+  return pm::PostQueueMsg(App.hmqMain, UM_PICKUP, scaleId, 0);
+}
+
+std::uint16_t PickedScaleOf(pm::MParam mp1) {
+  return pm::LowShort(mp1);
+}

@@ -1,0 +1,87 @@
+"""Times the text read of big.txt on all cores against the one-thread read and against
+`cat big.txt > /dev/null` in the same run, then on 4, 2 and 1 cores (taskset), and prints
+each ratio beside its target, with the memory of one read on all cores.
+
+    parallel_read.py bench_files data_dir repetitions
+"""
+import json
+import os
+import statistics
+import subprocess
+import sys
+import tempfile
+import time
+
+
+def medians(bench, data, repetitions, pattern, cores=None):
+    """Median seconds per benchmark name whose name matches pattern."""
+    with tempfile.NamedTemporaryFile(suffix=".json") as out:
+        command = [bench, f"--data={data}", f"--benchmark_filter={pattern}",
+                   f"--benchmark_repetitions={repetitions}",
+                   "--benchmark_report_aggregates_only=true",
+                   f"--benchmark_out={out.name}", "--benchmark_out_format=json"]
+        if cores:
+            command = ["taskset", "-c", cores] + command
+        subprocess.run(command, check=True, stdout=subprocess.DEVNULL, stderr=subprocess.DEVNULL)
+        runs = json.load(open(out.name))["benchmarks"]
+    found = {}
+    for run in runs:
+        if run["name"].endswith("_median"):
+            found[run["run_name"]] = run["real_time"] / 1e3  # milliseconds
+    return found, runs
+
+
+def cat_seconds(path, repetitions):
+    times = []
+    for _ in range(repetitions):
+        start = time.perf_counter()
+        subprocess.run(f"cat '{path}' > /dev/null", shell=True, check=True)
+        times.append(time.perf_counter() - start)
+    return statistics.median(times)
+
+
+def verdict(value, target):
+    return "ok" if value >= target else "MISSED"
+
+
+def main():
+    bench, data, repetitions = sys.argv[1], sys.argv[2], int(sys.argv[3])
+    path = os.path.join(data, "big.txt")
+    size = os.path.getsize(path)
+    cores = os.cpu_count()
+    cat = cat_seconds(path, repetitions)
+    both, _ = medians(bench, data, repetitions, "BM_ReadText(OnAllCores)?/0/")
+    one = both["BM_ReadText/0/real_time"]
+    all_cores = both["BM_ReadTextOnAllCores/0/real_time"]
+    print(f"text read of {size / 1e6:.0f} MB on {cores} cores, medians of {repetitions}:")
+    print(f"  cat big.txt > /dev/null  {cat:7.3f} s  {size / cat / 1e9:5.2f} GB/s")
+    print(f"  one thread               {one:7.3f} s  {size / one / 1e9:5.2f} GB/s")
+    print(f"  all cores                {all_cores:7.3f} s  {size / all_cores / 1e9:5.2f} GB/s")
+    print(f"  all cores / one thread: {one / all_cores:.2f}x (target: at least 5x on 15 cores) "
+          f"{verdict(one / all_cores, 5.0)}")
+    print(f"  all cores / cat: {cat / all_cores:.2f} of cat's speed (target: at least 0.43) "
+          f"{verdict(cat / all_cores, 0.43)}")
+    # Each restricted run times both reads on the same cores, the machine's last ones.
+    for n, target in ((4, 2.5), (2, 1.6), (1, 1.0)):
+        if n > cores:
+            continue
+        found, _ = medians(bench, data, repetitions, "BM_ReadText(OnAllCores)?/0/",
+                           f"{cores - n}-{cores - 1}")
+        single = found["BM_ReadText/0/real_time"]
+        t = found["BM_ReadTextOnAllCores/0/real_time"]
+        # On one core the read is the one-thread read: "never slower" allows the noise of
+        # two runs, 3 %.
+        shown = target if n > 1 else 0.97
+        print(f"  on {n} core{'s' if n > 1 else ''}: {t:7.3f} s against {single:7.3f} s, "
+              f"{single / t:.2f}x the one-thread read (target: at least {target}x) "
+              f"{verdict(single / t, shown)}")
+    _, runs = medians(bench, data, 1, "BM_ReadTextOnAllCoresMemory")
+    memory = next(r for r in runs if r["run_name"].startswith("BM_ReadTextOnAllCoresMemory"))
+    print(f"  memory of one read on all cores: store {memory['store_MiB']:.0f} MiB, "
+          f"peak anonymous {memory['peak_anon_MiB']:.0f} MiB "
+          f"({memory['anon_beyond_store_MiB']:.1f} MiB beyond the store), "
+          f"peak resident {memory['peak_rss_MiB']:.0f} MiB")
+
+
+if __name__ == "__main__":
+    main()

@@ -1,0 +1,10 @@
+
+#include "display/test_state.h"
+#include "display/module_state.h"
+
+void ResetDisplayState(const DisplayTestState& state) {
+  SetView({});
+  ResetScrollWords(state.scroll);
+  ResetScaleWindows();
+  ResetLegend(state.legendShown);
+}

@@ -1,0 +1,388 @@
+#include "files/parallel_text_read.h"
+
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cerrno>
+#include <condition_variable>
+#include <cstdio>
+#include <cstring>
+#include <deque>
+#include <memory>
+#include <mutex>
+#include <optional>
+#include <vector>
+
+#include "app/app_state.h"
+#include "files/read_pool.h"
+#include "files/row_batch.h"
+#include "files/text_reader.h"
+#include "files/text_scan.h"
+#include "store/plot_manager.h"
+
+namespace {
+
+using text_scan::ScanEnd;
+
+// Reads at most n bytes at offset `at`; fewer only at the end of the file (it may have
+// shrunk since it was measured) or on a read error.
+std::size_t ReadAt(int fd, char* to, std::size_t n, std::uint64_t at) {
+  std::size_t got = 0;
+  while (got < n) {
+    const ssize_t r = pread(fd, to + got, n - got, static_cast<off_t>(at + got));
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) break;
+    got += static_cast<std::size_t>(r);
+  }
+  return got;
+}
+
+// The bytes of one piece: the lines that start in [begin, end), the first line of the
+// read counted as starting at its begin. Read with pread into the scan's own buffer, so
+// a file that shrinks meanwhile only ends early.
+class PieceSource {
+ public:
+  PieceSource(int fd, std::uint64_t begin, std::uint64_t end, std::uint64_t fileEnd)
+      : fd_(fd), pos_(begin), end_(end), fileEnd_(fileEnd) {}
+
+  // Moves to the first line that starts in [begin, end): one after a line feed at
+  // begin - 1 to end - 2. False when none does (a long line runs through the piece).
+  bool SeekLineStart() {
+    char block[4096];
+    for (std::uint64_t at = pos_ - 1; at < end_ - 1;) {
+      const std::size_t wanted =
+          static_cast<std::size_t>(std::min<std::uint64_t>(sizeof block, end_ - 1 - at));
+      const std::size_t got = ReadAt(fd_, block, wanted, at);
+      if (const void* nl = std::memchr(block, '\n', got)) {
+        pos_ = at + static_cast<std::uint64_t>(static_cast<const char*>(nl) - block) + 1;
+        return true;
+      }
+      if (got < wanted) {
+        shortRead_ = true;
+        return false;
+      }
+      at += got;
+    }
+    return false;
+  }
+
+  // The piece ends after the first line feed at end - 1 or later, or at the file's end.
+  std::size_t Read(char* to, std::size_t wanted) {
+    if (done_) return 0;
+    wanted = static_cast<std::size_t>(std::min<std::uint64_t>(wanted, fileEnd_ - pos_));
+    std::size_t got = ReadAt(fd_, to, wanted, pos_);
+    if (got < wanted) shortRead_ = done_ = true;
+    if (end_ < fileEnd_ && pos_ + got >= end_) {
+      const std::size_t from = pos_ + 1 >= end_ ? 0 : static_cast<std::size_t>(end_ - 1 - pos_);
+      if (const void* nl = std::memchr(to + from, '\n', got - from)) {
+        got = static_cast<std::size_t>(static_cast<const char*>(nl) - to) + 1;
+        done_ = true;
+      }
+    }
+    pos_ += got;
+    if (pos_ >= fileEnd_) done_ = true;
+    return got;
+  }
+
+  // The file ended before the size it had at the start.
+  bool ShortRead() const { return shortRead_; }
+
+ private:
+  const int fd_;
+  std::uint64_t pos_;
+  const std::uint64_t end_;
+  const std::uint64_t fileEnd_;
+  bool done_ = false;
+  bool shortRead_ = false;
+};
+
+// Room for floats that keeps its size when moved.
+struct Floats {
+  std::unique_ptr<float[]> data;
+  std::size_t capacity = 0;
+};
+
+// The rows of a piece, one after the other while it is parsed (in room that the parsing
+// thread keeps from piece to piece), with the runs of rows of equal width, which go into
+// the store a run at a time, column after column.
+class PieceRows {
+ public:
+  static constexpr std::ptrdiff_t kColumnStep = 1;
+  struct Run {
+    std::int32_t width;
+    std::int32_t rows;
+  };
+
+  explicit PieceRows(Floats& scratch) : scratch_(&scratch) {}
+
+  float* NextRow() {
+    if (size_ + RowBatch::kRowRoom > scratch_->capacity) Grow();
+    return scratch_->data.get() + size_;
+  }
+  bool EndRow(std::int32_t, std::int32_t width) {
+    size_ += static_cast<std::size_t>(width);
+    if (!runs_.empty() && runs_.back().width == width)
+      ++runs_.back().rows;
+    else
+      runs_.push_back({width, 1});
+    return true;
+  }
+  // Moves each run's values column after column into `columns` (room for them is made
+  // when it has too little), as the store takes them fastest.
+  void RunsToColumns(Floats columns) {
+    if (columns.capacity < size_) columns = {std::make_unique_for_overwrite<float[]>(size_), size_};
+    std::size_t at = 0;
+    for (const Run& run : runs_) {
+      const float* from = scratch_->data.get() + at;
+      float* to = columns.data.get() + at;
+      for (std::int32_t r = 0; r < run.rows; ++r)
+        for (std::int32_t k = 0; k < run.width; ++k)
+          to[static_cast<std::size_t>(k) * run.rows + r] =
+              from[static_cast<std::size_t>(r) * run.width + k];
+      at += static_cast<std::size_t>(run.rows) * run.width;
+    }
+    columns_ = std::move(columns);
+    scratch_ = nullptr;
+  }
+  const float* Values() const { return columns_.data.get(); }
+  const std::vector<Run>& Runs() const { return runs_; }
+  std::size_t Size() const { return size_; }
+  Floats TakeColumns() { return std::move(columns_); }
+
+ private:
+  void Grow() {
+    const std::size_t capacity = std::max<std::size_t>(2 * scratch_->capacity, 1 << 20);
+    auto more = std::make_unique_for_overwrite<float[]>(capacity);
+    if (size_) std::memcpy(more.get(), scratch_->data.get(), size_ * sizeof(float));
+    *scratch_ = {std::move(more), capacity};
+  }
+  Floats* scratch_;
+  Floats columns_;
+  std::size_t size_ = 0;
+  std::vector<Run> runs_;
+};
+
+struct Piece {
+  std::uint64_t begin, end;  // the nominal range; the piece holds the lines starting in it
+  std::optional<PieceRows> rows;
+  ScanEnd scanEnd = ScanEnd::DataEnd;
+  bool endsData = false;             // a Ctrl-Z, or the file's early end: nothing after it is data
+  bool first = false;                // the read's first piece, which starts at its begin
+  std::atomic<bool> claimed{false};  // a pool thread or the worker parses it
+  bool done = false;                 // under Pieces::mutex
+};
+
+// What the worker and the pool's tasks share during one read.
+struct Pieces {
+  Pieces(int fd, std::uint64_t fileEnd, std::int32_t columnBase,
+         const std::atomic<std::uint32_t>& state)
+      : fd(fd), fileEnd(fileEnd), columnBase(columnBase), state(state) {}
+  int fd;
+  std::uint64_t fileEnd;
+  std::int32_t columnBase;
+  const std::atomic<std::uint32_t>& state;
+  std::atomic<bool> cancelled{false};  // the worker needs no more pieces
+  std::mutex mutex;
+  std::condition_variable finished;
+  int running = 0;                   // tasks not yet done, under mutex
+  std::vector<Floats> spareColumns;  // room of pieces added already, under mutex
+
+  Floats TakeSpareColumns() {
+    std::lock_guard lock(mutex);
+    if (spareColumns.empty()) return {};
+    Floats room = std::move(spareColumns.back());
+    spareColumns.pop_back();
+    return room;
+  }
+};
+
+void ParsePiece(Pieces& shared, Piece& piece) {
+  if (shared.cancelled.load(std::memory_order_relaxed) || FileOpStopRequested(shared.state)) {
+    piece.scanEnd = ScanEnd::Stopped;
+    return;
+  }
+  PieceSource source(shared.fd, piece.begin, piece.end, shared.fileEnd);
+  if (!piece.first && !source.SeekLineStart()) {
+    piece.endsData = source.ShortRead();
+    return;
+  }
+  // Each thread keeps its buffers from piece to piece, unless a long token grew them.
+  thread_local text_scan::Bytes spare;
+  thread_local Floats scratch;
+  piece.rows.emplace(scratch);
+  text_scan::TextScan scan(
+      source, *piece.rows, shared.state, shared.columnBase, 0,
+      spare.size() ? std::move(spare) : text_scan::Bytes(text_scan::kChunkBufferSize));
+  piece.scanEnd = scan.Run();
+  piece.rows->RunsToColumns(shared.TakeSpareColumns());
+  if (scratch.capacity > (std::size_t{16} << 20)) scratch = {};
+  if (text_scan::Bytes bytes = scan.TakeBytes(); bytes.size() == text_scan::kChunkBufferSize)
+    spare = std::move(bytes);
+  piece.endsData = scan.EndedAtCtrlZ() || source.ShortRead();
+}
+
+class PieceRead {
+ public:
+  PieceRead(const FileOp& op, int fd, std::uint64_t begin, std::uint64_t fileEnd,
+            std::size_t pieceSize, std::int32_t firstRow)
+      : op_(op),
+        base_(op.plot.ColumnCount.load(std::memory_order_acquire)),
+        batch_(op.plot, base_),
+        shared_(fd, fileEnd, base_, op.state),
+        begin_(begin),
+        pieceSize_(std::max<std::size_t>(pieceSize, 1)),
+        pieceCount_((fileEnd - begin + pieceSize_ - 1) / pieceSize_),
+        row_(firstRow) {}
+
+  // Every task ends before the pieces they fill go.
+  ~PieceRead() {
+    shared_.cancelled.store(true, std::memory_order_relaxed);
+    std::unique_lock lock(shared_.mutex);
+    shared_.finished.wait(lock, [this] { return shared_.running == 0; });
+  }
+
+  std::int32_t Run() {
+    const std::size_t window = 2 * static_cast<std::size_t>(std::max(ReadPoolThreads(), 1)) + 1;
+    while (next_ < pieceCount_ && inFlight_.size() < window) Submit();
+    for (std::uint64_t k = 0; k < pieceCount_; ++k) {
+      const std::shared_ptr<Piece> piece = Take();
+      if (next_ < pieceCount_) Submit();
+      if (const std::optional<ScanEnd> end = Add(*piece))
+        return text_scan::FinishTextRead(op_, batch_, *end);
+    }
+    return text_scan::FinishTextRead(op_, batch_, ScanEnd::DataEnd);
+  }
+
+ private:
+  void Submit() {
+    auto piece = std::make_shared<Piece>();
+    piece->begin = begin_ + next_ * pieceSize_;
+    piece->end = std::min<std::uint64_t>(piece->begin + pieceSize_, shared_.fileEnd);
+    piece->first = next_ == 0;
+    inFlight_.push_back(piece);
+    ++next_;
+    {
+      std::lock_guard lock(shared_.mutex);
+      ++shared_.running;
+    }
+    RunOnReadPool([this, piece] {
+      const bool parsed = !piece->claimed.exchange(true, std::memory_order_acq_rel);
+      if (parsed) ParsePiece(shared_, *piece);
+      std::lock_guard lock(shared_.mutex);
+      if (parsed) piece->done = true;
+      --shared_.running;
+      shared_.finished.notify_all();
+    });
+  }
+
+  // The next piece in file order, once it is parsed. Meanwhile the worker parses pieces
+  // that no pool thread has begun, the latest first, so that a small pool does not
+  // leave it waiting.
+  std::shared_ptr<Piece> Take() {
+    std::shared_ptr<Piece> piece = std::move(inFlight_.front());
+    inFlight_.pop_front();
+    for (;;) {
+      {
+        std::unique_lock lock(shared_.mutex);
+        if (piece->done) return piece;
+      }
+      Piece* unclaimed =
+          piece->claimed.exchange(true, std::memory_order_acq_rel) ? nullptr : piece.get();
+      for (auto later = inFlight_.rbegin(); !unclaimed && later != inFlight_.rend(); ++later)
+        if (!(*later)->claimed.exchange(true, std::memory_order_acq_rel)) unclaimed = later->get();
+      if (!unclaimed) break;
+      ParsePiece(shared_, *unclaimed);
+      std::lock_guard lock(shared_.mutex);
+      unclaimed->done = true;
+    }
+    std::unique_lock lock(shared_.mutex);
+    shared_.finished.wait(lock, [&] { return piece->done; });
+    return piece;
+  }
+
+  // Adds the piece's rows, a run at a time, as the one-thread read adds them; how the
+  // read ends when it ends with this piece.
+  std::optional<ScanEnd> Add(Piece& piece) {
+    // No rows when it stopped before it began, or when no line starts in it.
+    const std::optional<ScanEnd> end = piece.rows ? AddRows(piece) : Ending(piece);
+    if (!piece.rows) return end;
+    Floats room = piece.rows->TakeColumns();
+    std::lock_guard lock(shared_.mutex);
+    shared_.spareColumns.push_back(std::move(room));
+    return end;
+  }
+
+  std::optional<ScanEnd> AddRows(const Piece& piece) {
+    const float* values = piece.rows->Values();
+    for (const PieceRows::Run& run : piece.rows->Runs()) {
+      if (FileOpStopRequested(op_.state)) return ScanEnd::Stopped;
+      const std::int64_t room = std::int64_t{kMaxRows} - row_;
+      const std::int32_t rows = static_cast<std::int32_t>(
+          std::min<std::int64_t>(run.rows, std::max<std::int64_t>(room, 0)));
+      if (rows > 0 && !AddRunStart(static_cast<std::int32_t>(row_), rows, run, values))
+        return ScanEnd::Refused;
+      if (rows < run.rows) return ScanEnd::Refused;  // a row past the highest
+      values += static_cast<std::ptrdiff_t>(run.rows) * run.width;
+      row_ += run.rows;
+    }
+    return Ending(piece);
+  }
+
+  // How the read ends after the piece's rows: with the piece's end when its scan ended
+  // otherwise than at the end of its bytes, or its data ended; else it goes on.
+  static std::optional<ScanEnd> Ending(const Piece& piece) {
+    if (piece.scanEnd != ScanEnd::DataEnd || piece.endsData) return piece.scanEnd;
+    return std::nullopt;
+  }
+
+  // The first `rows` rows of a run held column after column.
+  bool AddRunStart(std::int32_t firstRow, std::int32_t rows, const PieceRows::Run& run,
+                   const float* values) {
+    if (rows == run.rows) return batch_.AddColumns(firstRow, rows, values, run.width);
+    // Rarely: the rows past the highest are cut off, so the columns are gathered anew.
+    std::vector<float> start(static_cast<std::size_t>(rows) * run.width);
+    for (std::int32_t k = 0; k < run.width; ++k)
+      std::copy_n(values + static_cast<std::ptrdiff_t>(k) * run.rows, rows,
+                  start.begin() + static_cast<std::ptrdiff_t>(k) * rows);
+    return batch_.AddColumns(firstRow, rows, start.data(), run.width);
+  }
+
+  const FileOp& op_;
+  const std::int32_t base_;
+  RowBatch batch_;
+  Pieces shared_;
+  const std::uint64_t begin_;
+  const std::size_t pieceSize_;
+  const std::uint64_t pieceCount_;
+  std::uint64_t next_ = 0;
+  std::deque<std::shared_ptr<Piece>> inFlight_;  // a task holds its piece too
+  std::int64_t row_;
+};
+
+bool RegularFile(std::FILE* file, std::uint64_t& begin, std::uint64_t& end) {
+  struct stat info {};
+  const int fd = fileno(file);
+  const off_t position = ftello(file);
+  if (fd < 0 || position < 0 || fstat(fd, &info) != 0 || !S_ISREG(info.st_mode)) return false;
+  begin = static_cast<std::uint64_t>(position);
+  end = std::max(begin, static_cast<std::uint64_t>(info.st_size));
+  return true;
+}
+
+}  // namespace
+
+std::int32_t ReadTextFileInPieces(const FileOp& op, std::size_t pieceSize, std::int32_t firstRow) {
+  if (FileOpStopRequested(op.state)) return 0;
+  std::uint64_t begin = 0, end = 0;
+  if (!RegularFile(op.file, begin, end)) return ReadTextFile(op, firstRow);
+  return PieceRead(op, fileno(op.file), begin, end, pieceSize, firstRow).Run();
+}
+
+std::int32_t ReadTextFileOnAllCores(const FileOp& op) {
+  std::uint64_t begin = 0, end = 0;
+  if (ReadPoolThreads() == 0 || !RegularFile(op.file, begin, end) ||
+      end - begin < 2 * kTextPieceSize)
+    return ReadTextFile(op);
+  return ReadTextFileInPieces(op, kTextPieceSize);
+}

@@ -1,0 +1,342 @@
+// The scan of the text data format, shared by the reader of a whole stream and the
+// readers of the pieces of a file: bytes come from a Source, rows go to a Sink.
+//
+//   Source: std::size_t Read(char* to, std::size_t wanted), fewer than wanted only at
+//           the end of its bytes (or a read error).
+//   Sink:   float* NextRow(), bool EndRow(row, width) (false: the row was refused) and
+//           kColumnStep, the distance between two values of the row NextRow() gave.
+#pragma once
+
+#include <algorithm>
+#include <atomic>
+#include <cstdint>
+#include <cstring>
+#include <memory>
+#include <optional>
+#include <utility>
+
+#include "app/app_state.h"
+#include "files/file_op.h"
+#include "files/number_text.h"
+#include "files/row_batch.h"
+#include "store/column_store.h"
+
+namespace text_scan {
+
+inline constexpr std::size_t kChunk = 64 * 1024;
+// A number-forming prefix longer than this is not data; it would only grow the buffer.
+inline constexpr std::size_t kMaxToken = 16 * 1024 * 1024;
+static_assert(kMaxToken % kChunk == 0);
+inline constexpr char kCtrlZ = 0x1A;
+
+// The bytes are read in chunks into one reused buffer and parsed in place. Lines are
+// never cut: the buffer is parsed up to the last white space of what was read
+// (`limit`), so every token before it is whole, and the cut token at the end is
+// moved to the front for the next chunk. At the end of the data a line feed is
+// appended, so that every token, the last one included, ends in white space. The
+// buffer always has room after what it holds for the number parser to read ahead.
+// Room that grows without clearing what it adds.
+class Bytes {
+ public:
+  Bytes() = default;  // no room: a moved-from buffer
+  explicit Bytes(std::size_t size) : size_(size), data_(Allocate(size)) {}
+  Bytes(Bytes&& other) noexcept
+      : size_(std::exchange(other.size_, 0)), data_(std::move(other.data_)) {}
+  Bytes& operator=(Bytes&& other) noexcept {
+    size_ = std::exchange(other.size_, 0);
+    data_ = std::move(other.data_);
+    return *this;
+  }
+  char* data() { return data_.get(); }
+  const char* data() const { return data_.get(); }
+  std::size_t size() const { return size_; }
+  char& operator[](std::size_t i) { return data_[i]; }
+  // Room for `size` bytes, with the first `keep` bytes kept.
+  void Grow(std::size_t size, std::size_t keep) {
+    std::unique_ptr<char[]> more = Allocate(size);
+    std::memcpy(more.get(), data_.get(), keep);
+    data_ = std::move(more);
+    size_ = size;
+  }
+
+ private:
+  static std::unique_ptr<char[]> Allocate(std::size_t size) {
+    return std::make_unique_for_overwrite<char[]>(size);
+  }
+  std::size_t size_ = 0;
+  std::unique_ptr<char[]> data_;
+};
+
+inline constexpr std::size_t kChunkBufferSize = 2 * kChunk;
+
+struct ChunkBuffer {
+  Bytes bytes = Bytes(kChunkBufferSize);
+  std::size_t limit = 0;     // [0, limit) holds whole tokens only
+  std::size_t end = 0;       // [0, end) holds data
+  std::uint64_t offset = 0;  // position in the source of bytes[0]
+  bool atEnd = false;        // nothing follows end
+  bool ctrlZ = false;        // a Ctrl-Z ended the data
+};
+
+enum class Fill { Data, End, TooLong };
+
+// The scans below look at eight bytes at a time where they can; only a word with a
+// hit is looked at byte by byte.
+inline constexpr std::uint64_t kEachByte = 0x0101010101010101ULL;
+inline constexpr std::uint64_t kTopBits = 0x8080808080808080ULL;
+
+// Whether one of the eight bytes of x is white space (a space, or tab to carriage return).
+inline bool HasSpace(std::uint64_t x) {
+  const std::uint64_t blanks = x ^ (0x20 * kEachByte);
+  const bool blank = ((blanks - kEachByte) & ~blanks & kTopBits) != 0;
+  // A byte below 0x80 reaches the top bit from 9 on in the first sum, from 14 on in the
+  // second.
+  const std::uint64_t low7 = x & ~kTopBits;
+  const std::uint64_t control = (low7 + 0x77 * kEachByte) & ~(low7 + 0x72 * kEachByte) & ~x;
+  return blank || (control & kTopBits) != 0;
+}
+
+inline bool IsNumberChar(char c) {
+  return static_cast<unsigned char>(c - '0') < 10 || c == '.' || c == '+' || c == '-' ||
+         (c | 0x20) == 'e';
+}
+
+// One past the last white space in [from, end), or from when there is none.
+inline std::size_t AfterLastSpace(const char* data, std::size_t from, std::size_t end) {
+  std::size_t i = end;
+  while (i - from >= 8 && !HasSpace(number_text_detail::Load8(data + i - 8))) i -= 8;
+  while (i > from && !IsTextSpace(static_cast<unsigned char>(data[i - 1]))) --i;
+  return i;
+}
+
+// The end of the run of characters from `from` that a number may be made of: its
+// number can end no later, and not before unless a character outside it follows.
+inline std::size_t NumberCharsEnd(const char* data, std::size_t from, std::size_t end) {
+  for (;;) {
+    while (end - from >= 8 && number_text_detail::LeadingDigits(
+                                  number_text_detail::Load8(data + from) ^ (0x30 * kEachByte)) == 8)
+      from += 8;
+    if (from == end || !IsNumberChar(data[from])) return from;
+    ++from;
+  }
+}
+
+// Reads the next chunk after [limit, end), which is kept when keepTail is set and
+// dropped otherwise (the caller is skipping it).
+template <class Source>
+Fill ReadChunk(ChunkBuffer& b, Source& source, bool keepTail) {
+  if (b.atEnd) return Fill::End;
+  const std::size_t tail = keepTail ? b.end - b.limit : 0;
+  if (tail > kMaxToken) return Fill::TooLong;
+  b.offset += b.end - tail;
+  // A held token is at the front already: it is not moved again on every read.
+  if (b.end != tail) std::memmove(b.bytes.data(), b.bytes.data() + (b.end - tail), tail);
+  // A token longer than a chunk gets the room of the longest one at once: its pages are
+  // touched only as it grows, and it is not copied again at every doubling.
+  if (tail + kChunk + 1 + kNumberReadAhead > b.bytes.size())
+    b.bytes.Grow(kMaxToken + kChunk + 1 + kNumberReadAhead, tail);
+  // No more of a held token than one byte past the limit, which shows it too long.
+  const std::size_t wanted = std::min(kChunk, kMaxToken + 1 - std::min(tail, kMaxToken));
+  char* fresh = b.bytes.data() + tail;
+  std::size_t got = source.Read(fresh, wanted);
+  if (got < wanted) b.atEnd = true;  // end of the bytes or a read error
+  if (const void* z = std::memchr(fresh, kCtrlZ, got)) {
+    got = static_cast<std::size_t>(static_cast<const char*>(z) - fresh);
+    b.atEnd = true;
+    b.ctrlZ = true;
+  }
+  b.end = tail + got;
+  // What the number parser may read ahead is defined, if never taken.
+  std::memset(b.bytes.data() + b.end, 0, 1 + kNumberReadAhead);
+  if (b.atEnd) {
+    b.bytes[b.end] = '\n';
+    b.limit = b.end + 1;
+    return Fill::Data;
+  }
+  const std::size_t i = AfterLastSpace(b.bytes.data(), tail, b.end);
+  b.limit = i > tail ? i : 0;  // the tail itself holds no white space
+  return Fill::Data;
+}
+
+enum class Scan { Token, SkipToken, SkipLine };
+
+// The values of the line being read, built in the sink; a value beyond the last slot
+// is kept too, so that the store refuses it and the read ends there.
+template <class Sink>
+struct LineValues {
+  LineValues(Sink& sink, std::int32_t base)
+      : values(sink.NextRow()), capacity(std::max(kColumnSlots - base + 1, 1)) {}
+  void Push(float v) {
+    if (count < capacity) values[count++ * Sink::kColumnStep] = v;
+  }
+  float* values;
+  std::int32_t count = 0;
+  const std::int32_t capacity;
+};
+static_assert(kColumnSlots + 1 <= RowBatch::kRowRoom);
+
+// How a scan ended: its bytes ended (or a Ctrl-Z ended them), a stop was asked for, the
+// sink refused a row, or a number ran past kMaxToken.
+enum class ScanEnd { DataEnd, Stopped, Refused, TooLong };
+
+// One scan: the token loop parses what the buffer holds, the refill reads on.
+template <class Source, class Sink>
+class TextScan {
+ public:
+  TextScan(Source& source, Sink& sink, const std::atomic<std::uint32_t>& state,
+           std::int32_t columnBase, std::int32_t firstRow, Bytes bytes = Bytes(kChunkBufferSize))
+      : source_(source),
+        sink_(sink),
+        state_(state),
+        line_(sink, columnBase),
+        row_(firstRow),
+        buffer_{std::move(bytes)} {}
+
+  ScanEnd Run() {
+    for (;;) {
+      if (const std::optional<ScanEnd> end = ScanTokens()) return *end;
+      if (const std::optional<ScanEnd> end = Refill()) return *end;
+    }
+  }
+  bool EndedAtCtrlZ() const { return buffer_.ctrlZ; }
+  // The buffer, for the next scan on this thread.
+  Bytes TakeBytes() { return std::move(buffer_.bytes); }
+
+ private:
+  // The token loop: takes the rows of [next_, limit_), which ends in white space, up
+  // to its end.
+  std::optional<ScanEnd> ScanTokens();
+  // Reads the next chunk, first deciding a token that alone fills the buffer.
+  std::optional<ScanEnd> Refill();
+
+  Source& source_;
+  Sink& sink_;
+  const std::atomic<std::uint32_t>& state_;
+  LineValues<Sink> line_;
+  std::int32_t row_;
+  Scan scan_ = Scan::Token;
+  std::uint64_t lineStart_ = 0;
+  // How much of a token that fills the buffer is known to be number characters, so
+  // that each read of a long token looks at its new bytes only.
+  std::size_t heldNumberChars_ = 0;
+  ChunkBuffer buffer_;
+  const char* next_ = buffer_.bytes.data();
+  const char* limit_ = next_;
+};
+
+template <class Source, class Sink>
+std::optional<ScanEnd> TextScan<Source, Sink>::ScanTokens() {
+  // The loop's position and scan live in locals: it is the hot path of every read.
+  const char* p = next_;
+  const char* const limit = limit_;
+  Scan scan = scan_;
+  std::optional<ScanEnd> end;
+  while (p != limit) {
+    const unsigned char c = static_cast<unsigned char>(*p);
+    if (c == '\n') {
+      // A line that ends after a stop was asked for is not used.
+      if (FileOpStopRequested(state_)) {
+        end = ScanEnd::Stopped;
+        break;
+      }
+      if (line_.count > 0) {
+        if (!sink_.EndRow(row_, line_.count)) {
+          end = ScanEnd::Refused;
+          break;
+        }
+        ++row_;
+        line_.values = sink_.NextRow();
+        line_.count = 0;
+      }
+      scan = Scan::Token;
+      ++p;
+      lineStart_ = buffer_.offset + static_cast<std::uint64_t>(p - buffer_.bytes.data());
+      continue;
+    }
+    if (IsTextSpace(c)) {
+      ++p;
+      continue;
+    }
+    switch (scan) {
+      case Scan::SkipLine: {
+        const void* nl = std::memchr(p, '\n', static_cast<std::size_t>(limit - p));
+        p = nl ? static_cast<const char*>(nl) : limit;
+        break;
+      }
+      case Scan::SkipToken:
+        while (!IsTextSpace(static_cast<unsigned char>(*p))) ++p;  // limit - 1 is white space
+        scan = Scan::Token;
+        break;
+      case Scan::Token:
+        // The values of a line one after the other, until its end, a token that is no
+        // number, or the end of what was read.
+        for (;;) {
+          float value = 0.0f;
+          const char* q = ParseNumberBeforeSpace(p, limit, value);  // limit - 1 is white space
+          if (!q) {  // not a data line, or the end of this line's values
+            scan = Scan::SkipLine;
+            break;
+          }
+          line_.Push(value);
+          p = q;
+          unsigned char next = static_cast<unsigned char>(*p);
+          if (!IsTextSpace(next)) {
+            scan = Scan::SkipToken;
+            break;
+          }
+          // On over the blanks to the next value; a line end or the end of what was
+          // read goes back to the outer loop.
+          while (next != '\n' && ++p != limit &&
+                 IsTextSpace(next = static_cast<unsigned char>(*p))) {
+          }
+          if (next == '\n' || p == limit) break;
+        }
+        break;
+    }
+  }
+  next_ = p;
+  scan_ = scan;
+  return end;
+}
+
+template <class Source, class Sink>
+std::optional<ScanEnd> TextScan<Source, Sink>::Refill() {
+  const std::uint64_t position = buffer_.offset + buffer_.limit;
+  // Lines are the unit of a stop, but a very long one is not waited for.
+  if (position - lineStart_ >= kChunk && FileOpStopRequested(state_)) return ScanEnd::Stopped;
+  bool keepTail = scan_ == Scan::Token;
+  if (keepTail && buffer_.limit == 0 && buffer_.end >= kChunk) {
+    // One token fills the buffer: decide it now rather than hold it whole, unless its
+    // number may run on past what was read.
+    const char* data = buffer_.bytes.data();
+    heldNumberChars_ = NumberCharsEnd(data, heldNumberChars_, buffer_.end);
+    if (heldNumberChars_ < buffer_.end) {
+      float value = 0.0f;
+      if (ParseNumber(data, data + heldNumberChars_, value)) {
+        line_.Push(value);
+        scan_ = Scan::SkipToken;
+      } else {
+        scan_ = Scan::SkipLine;
+      }
+      keepTail = false;
+    }
+  }
+  switch (ReadChunk(buffer_, source_, keepTail)) {
+    case Fill::End:
+      return ScanEnd::DataEnd;
+    case Fill::TooLong:
+      return ScanEnd::TooLong;
+    case Fill::Data:
+      break;
+  }
+  if (!keepTail || buffer_.limit != 0) heldNumberChars_ = 0;  // no token held
+  next_ = buffer_.bytes.data();
+  limit_ = next_ + buffer_.limit;
+  return std::nullopt;
+}
+
+// The result of a read whose scan ended with `end`: the rows gathered in the batch go
+// into the store, and "Out of Buffer Space" is shown where the store refused a value.
+std::int32_t FinishTextRead(const FileOp& op, RowBatch& batch, ScanEnd end);
+
+}  // namespace text_scan
