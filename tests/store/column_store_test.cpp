@@ -14,6 +14,8 @@ namespace {
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
+constexpr double kXNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kXInf = std::numeric_limits<double>::infinity();
 
 std::vector<int> BlockCounts(ColumnStore& store, int column) {
   ResetBlockCursor(store, column);
@@ -61,12 +63,12 @@ TEST(ColumnStore, CopyInAndCopyOutKeepBlocksOfAThousand) {
     SCOPED_TRACE(c.n);
     ColumnStore store;
     const std::vector<float> src = Ramp(c.n);
-    CopyIn(store, 0, src.data(), c.n);
-    ASSERT_NE(store.slots[0].load(), nullptr);  // even 0 values leave one empty block
-    EXPECT_EQ(store.slots[0].load()->count, std::min(c.n, 1000));
-    EXPECT_EQ(BlockCounts(store, 0), c.blocks);
+    CopyIn(store, 4, src.data(), c.n);
+    ASSERT_NE(store.slots[4].load(), nullptr);  // even 0 values leave one empty block
+    EXPECT_EQ(store.slots[4].load()->count, std::min(c.n, 1000));
+    EXPECT_EQ(BlockCounts(store, 4), c.blocks);
     std::vector<float> dst(static_cast<std::size_t>(c.n) + 1, -1.0f);
-    EXPECT_EQ(CopyOut(dst.data(), store.slots[0]), c.n);
+    EXPECT_EQ(CopyOut(dst.data(), store.slots[4]), c.n);
     EXPECT_EQ(std::vector<float>(dst.begin(), dst.begin() + c.n), src);
     EXPECT_EQ(dst[static_cast<std::size_t>(c.n)], -1.0f);
   }
@@ -100,50 +102,50 @@ TEST(ColumnStore, ValueWalkEndsAndStaysEndedAlsoOnAFullLastBlock) {
   for (int n : {1, 1000, 1500, 2000}) {
     SCOPED_TRACE(n);
     ColumnStore store;
-    for (int i = 0; i < n; ++i) AppendValue(store, 0, static_cast<float>(i));
+    for (int i = 0; i < n; ++i) AppendValue(store, 4, static_cast<float>(i));
     float v = -1.0f;
-    EXPECT_FALSE(NextValue(store, 0, v));  // never rewound
-    ASSERT_TRUE(RewindColumn(store, 0));
+    EXPECT_FALSE(NextValue(store, 4, v));  // never rewound
+    ASSERT_TRUE(RewindColumn(store, 4));
     for (int i = 0; i < n; ++i) {
-      ASSERT_TRUE(NextValue(store, 0, v));
+      ASSERT_TRUE(NextValue(store, 4, v));
       ASSERT_EQ(v, static_cast<float>(i));
     }
-    for (int i = 0; i < 3; ++i) EXPECT_FALSE(NextValue(store, 0, v));
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(NextValue(store, 4, v));
   }
 }
 
 TEST(ColumnStore, BlockBoundsCoverTheFiniteValuesAndCountTheOthers) {
   ColumnStore store;
-  for (float v : {3.0f, kNaN, -2.0f, kInf, 5.0f, -kInf}) AppendValue(store, 0, v);
-  for (float v : {kNaN, kInf}) AppendValue(store, 1, v);
+  for (float v : {3.0f, kNaN, -2.0f, kInf, 5.0f, -kInf}) AppendValue(store, 4, v);
+  for (float v : {kNaN, kInf}) AppendValue(store, 5, v);
   const std::vector<float> copied = {4.0f, kNaN, -9.0f};
-  CopyIn(store, 2, copied.data(), 3);
+  CopyIn(store, 6, copied.data(), 3);
   BlockSpan span;
-  ASSERT_EQ(NextBlockSpan(store, 0, span), 6);
+  ASSERT_EQ(NextBlockSpan(store, 4, span), 6);
   EXPECT_EQ(span.minValue, -2.0f);
   EXPECT_EQ(span.maxValue, 5.0f);
   EXPECT_EQ(span.nonFinite, 3);
-  ASSERT_EQ(NextBlockSpan(store, 1, span), 2);
+  ASSERT_EQ(NextBlockSpan(store, 5, span), 2);
   EXPECT_GT(span.minValue, span.maxValue);  // nothing finite: recognisable
   EXPECT_EQ(span.nonFinite, 2);
-  ASSERT_EQ(NextBlockSpan(store, 2, span), 3);
+  ASSERT_EQ(NextBlockSpan(store, 6, span), 3);
   EXPECT_EQ(span.minValue, -9.0f);
   EXPECT_EQ(span.maxValue, 4.0f);
   EXPECT_EQ(span.nonFinite, 1);
   // A block reused after a free starts counting afresh.
-  FreeChain(store, 0);
-  AppendValue(store, 0, 1.0f);
-  ResetBlockCursor(store, 0);
-  ASSERT_EQ(NextBlockSpan(store, 0, span), 1);
+  FreeChain(store, 4);
+  AppendValue(store, 4, 1.0f);
+  ResetBlockCursor(store, 4);
+  ASSERT_EQ(NextBlockSpan(store, 4, span), 1);
   EXPECT_EQ(span.nonFinite, 0);
 }
 
 TEST(ColumnStore, FreesCountBlocksAndLostBlocksShow) {
   ColumnStore store;
-  AppendValue(store, 0, 1.0f);
-  EXPECT_EQ(FreeChain(store, 0), 1);
-  EXPECT_EQ(store.slots[0].load(), nullptr);
-  EXPECT_EQ(FreeChain(store, 0), 0);
+  AppendValue(store, 4, 1.0f);
+  EXPECT_EQ(FreeChain(store, 4), 1);
+  EXPECT_EQ(store.slots[4].load(), nullptr);
+  EXPECT_EQ(FreeChain(store, 4), 0);
   for (int i = 0; i < 2001; ++i) AppendValue(store, 7, 1.0f);
   AppendValue(store, 9, 1.0f);
   EXPECT_EQ(FreeAll(store), 4);
@@ -159,25 +161,25 @@ TEST(ColumnStore, FreesCountBlocksAndLostBlocksShow) {
 
 TEST(ColumnStore, ScanRangeKeepsItsSeedsAndSkipsNonFiniteValues) {
   ColumnStore store;
-  for (float v : {-2000000.0f, kNaN, -3000000.0f, -kInf}) AppendValue(store, 0, v);
+  for (float v : {-2000000.0f, kNaN, -3000000.0f, -kInf}) AppendValue(store, 4, v);
   float min = 1000000.0f, max = -1000000.0f;
-  EXPECT_EQ(ScanRange(store.slots[0], min, max), 4);
+  EXPECT_EQ(ScanRange(store.slots[4], min, max), 4);
   EXPECT_EQ(max, -1000000.0f);
   EXPECT_EQ(min, -3000000.0f);
-  EXPECT_EQ(ScanRange(store.slots[1], min, max), 0);
+  EXPECT_EQ(ScanRange(store.slots[5], min, max), 0);
 }
 
 TEST(ColumnStore, TheBudgetRefusesBlocksAsIfMemoryRanOut) {
   ColumnStore store;
   SetStoreBudget(store, 2 * kBlockCost);
-  for (int i = 0; i < 2000; ++i) ASSERT_TRUE(AppendValue(store, i % 2, 1.0f));
-  EXPECT_FALSE(AppendValue(store, 0, 1.0f));  // a third block
-  EXPECT_FALSE(AppendValue(store, 2, 1.0f));
+  for (int i = 0; i < 2000; ++i) ASSERT_TRUE(AppendValue(store, 4 + i % 2, 1.0f));
+  EXPECT_FALSE(AppendValue(store, 4, 1.0f));  // a third block
+  EXPECT_FALSE(AppendValue(store, 6, 1.0f));
   EXPECT_EQ(store.LiveBlocks, 2);
-  EXPECT_EQ(BlockCounts(store, 0), std::vector<int>{1000});
+  EXPECT_EQ(BlockCounts(store, 4), std::vector<int>{1000});
   EXPECT_FALSE(ReserveBlocks(store, 1));
-  FreeChain(store, 1);
-  EXPECT_TRUE(AppendValue(store, 0, 1.0f));  // a freed block is reused
+  FreeChain(store, 5);
+  EXPECT_TRUE(AppendValue(store, 4, 1.0f));  // a freed block is reused
 }
 
 TEST(ColumnStore, AppendRunMatchesValueByValueAppends) {
@@ -191,29 +193,29 @@ TEST(ColumnStore, AppendRunMatchesValueByValueAppends) {
       SCOPED_TRACE(testing::Message() << "stride " << c.stride << ", start " << start);
       ColumnStore byValue, byRun;
       for (int i = 0; i < start; ++i) {
-        AppendValue(byValue, 0, 0.5f);
-        AppendValue(byRun, 0, 0.5f);
+        AppendValue(byValue, 4, 0.5f);
+        AppendValue(byRun, 4, 0.5f);
       }
       std::vector<float> many;
       for (int i = 0; i < 700; ++i) many.insert(many.end(), src.begin(), src.end());
       const int n = static_cast<int>(many.size()) / c.stride;
       for (int i = 0; i < n; ++i)
-        AppendValue(byValue, 0, many[static_cast<std::size_t>(i * c.stride)]);
+        AppendValue(byValue, 4, many[static_cast<std::size_t>(i * c.stride)]);
       float low = kInf, high = -kInf;
-      ASSERT_TRUE(AppendRun(byRun, 0, many.data(), c.stride, n, low, high));
+      ASSERT_TRUE(AppendRun(byRun, 4, many.data(), c.stride, n, low, high));
       EXPECT_EQ(low, c.low);
       EXPECT_EQ(high, c.high);
-      ASSERT_EQ(BlockCounts(byRun, 0), BlockCounts(byValue, 0));
-      for (BlockSpan r, v; NextBlockSpan(byRun, 0, r) && NextBlockSpan(byValue, 0, v);) {
+      ASSERT_EQ(BlockCounts(byRun, 4), BlockCounts(byValue, 4));
+      for (BlockSpan r, v; NextBlockSpan(byRun, 4, r) && NextBlockSpan(byValue, 4, v);) {
         ASSERT_EQ(r.nonFinite, v.nonFinite);
         ASSERT_EQ(r.minValue, v.minValue);
         ASSERT_EQ(r.maxValue, v.maxValue);
       }
-      ResetBlockCursor(byRun, 0);
-      ResetBlockCursor(byValue, 0);
+      ResetBlockCursor(byRun, 4);
+      ResetBlockCursor(byValue, 4);
       std::vector<float> a(8000), b(8000);
-      const int copied = CopyOut(a.data(), byValue.slots[0]);
-      ASSERT_EQ(CopyOut(b.data(), byRun.slots[0]), copied);
+      const int copied = CopyOut(a.data(), byValue.slots[4]);
+      ASSERT_EQ(CopyOut(b.data(), byRun.slots[4]), copied);
       for (int i = 0; i < copied; ++i)
         ASSERT_TRUE(a[i] == b[i] || (std::isnan(a[i]) && std::isnan(b[i]))) << i;
     }
@@ -253,36 +255,37 @@ TEST(ColumnStore, TheOrderOfAColumnIsKeptOnEveryWayOfAppending) {
     SCOPED_TRACE(c.name);
     const int n = static_cast<int>(c.values.size());
     ColumnStore byValue, byRun, strided, copied;
-    for (const float v : c.values) ASSERT_TRUE(AppendValue(byValue, 0, v));
+    for (const float v : c.values) ASSERT_TRUE(AppendValue(byValue, 4, v));
     float low = kInf, high = -kInf;
-    ASSERT_TRUE(AppendRun(byRun, 0, c.values.data(), 1, n, low, high));
-    std::vector<float> rows;  // the values as column 0 of rows of two
+    ASSERT_TRUE(AppendRun(byRun, 4, c.values.data(), 1, n, low, high));
+    std::vector<float> rows;  // the values as the first column of rows of two
     for (const float v : c.values) rows.insert(rows.end(), {v, 9.0f});
-    ASSERT_TRUE(AppendRun(strided, 0, rows.data(), 2, n, low, high));
-    CopyIn(copied, 0, c.values.data(), n);
-    EXPECT_EQ(OrderOf(byValue, 0), c.order);
-    EXPECT_EQ(OrderOf(byRun, 0), c.order);
-    EXPECT_EQ(OrderOf(strided, 0), c.order);
-    EXPECT_EQ(OrderOf(copied, 0), c.order);
+    ASSERT_TRUE(AppendRun(strided, 4, rows.data(), 2, n, low, high));
+    CopyIn(copied, 4, c.values.data(), n);
+    EXPECT_EQ(OrderOf(byValue, 4), c.order);
+    EXPECT_EQ(OrderOf(byRun, 4), c.order);
+    EXPECT_EQ(OrderOf(strided, 4), c.order);
+    EXPECT_EQ(OrderOf(copied, 4), c.order);
   }
 }
 
 TEST(ColumnStore, AFreedChainLeavesNoOrderBehind) {
   ColumnStore store;
-  for (const float v : {3.0f, 1.0f, 2.0f}) AppendValue(store, 0, v);
-  ASSERT_EQ(OrderOf(store, 0), ColumnOrder::Unordered);
-  FreeChain(store, 0);  // its blocks go back to the pool and come out again
-  for (const float v : {1.0f, 2.0f}) AppendValue(store, 0, v);
-  EXPECT_EQ(OrderOf(store, 0), ColumnOrder::Ascending);
+  for (const float v : {3.0f, 1.0f, 2.0f}) AppendValue(store, 4, v);
+  ASSERT_EQ(OrderOf(store, 4), ColumnOrder::Unordered);
+  FreeChain(store, 4);  // its blocks go back to the pool and come out again
+  for (const float v : {1.0f, 2.0f}) AppendValue(store, 4, v);
+  EXPECT_EQ(OrderOf(store, 4), ColumnOrder::Ascending);
   FreeAll(store);
   ResetStore(store);
-  AppendValue(store, 0, 2.0f);
-  AppendValue(store, 0, 1.0f);
-  EXPECT_EQ(OrderOf(store, 0), ColumnOrder::Descending);
+  AppendValue(store, 4, 2.0f);
+  AppendValue(store, 4, 1.0f);
+  EXPECT_EQ(OrderOf(store, 4), ColumnOrder::Descending);
 }
 
 // The drawing thread walks blocks while the file worker appends. Every value a walk
-// sees must be the one appended there, and the bounds must cover it.
+// sees must be the one appended there, and the bounds must cover it: in the X chain
+// and in float columns alike.
 TEST(ColumnStore, BlockWalksRaceFreeAgainstAppends) {
   ColumnStore store;
   constexpr int kColumns = 3;
@@ -290,15 +293,22 @@ TEST(ColumnStore, BlockWalksRaceFreeAgainstAppends) {
   std::atomic<bool> done{false};
   std::thread appender([&] {
     float run[500];
+    double xs[500];
     for (int i = 0; i < kValues;) {
       if ((i / 500) % 2 == 0) {  // alternate single appends and runs
-        for (int c = 0; c < kColumns; ++c) AppendValue(store, c, static_cast<float>(i));
+        AppendX(store, i + 0.25);
+        for (int c = 0; c < kColumns; ++c) AppendValue(store, 1 + c, static_cast<float>(i));
         ++i;
       } else {
-        for (int k = 0; k < 500; ++k) run[k] = static_cast<float>(i + k);
+        for (int k = 0; k < 500; ++k) {
+          run[k] = static_cast<float>(i + k);
+          xs[k] = i + k + 0.25;
+        }
+        double lowX = kXInf, highX = -kXInf;
+        AppendXRun(store, xs, 1, 500, lowX, highX);
         for (int c = 0; c < kColumns; ++c) {
           float low = kInf, high = -kInf;
-          AppendRun(store, c, run, 1, 500, low, high);
+          AppendRun(store, 1 + c, run, 1, 500, low, high);
         }
         i += 500;
       }
@@ -312,10 +322,10 @@ TEST(ColumnStore, BlockWalksRaceFreeAgainstAppends) {
     finalWalk = done.load();
     WalkLock lock(store);
     for (int c = 0; c < kColumns; ++c) {
-      ResetBlockCursor(store, c);
+      ResetBlockCursor(store, 1 + c);
       BlockSpan span;
       int seen = 0;
-      while (NextBlockSpan(store, c, span) > 0) {
+      while (NextBlockSpan(store, 1 + c, span) > 0) {
         for (int i = 0; i < span.count; ++i) {
           const float v = span.values[i];
           ASSERT_EQ(v, static_cast<float>(seen + i));
@@ -328,11 +338,197 @@ TEST(ColumnStore, BlockWalksRaceFreeAgainstAppends) {
         EXPECT_EQ(seen, kValues);
       }
     }
+    ResetBlockCursor(store, 0);
+    XSpan span;
+    int seen = 0;
+    while (NextBlockSpan(store, span) > 0) {
+      for (int i = 0; i < span.count; ++i) {
+        const double v = span.values[i];
+        ASSERT_EQ(v, seen + i + 0.25);
+        ASSERT_TRUE(span.minValue <= v && v <= span.maxValue);
+      }
+      seen += span.count;
+      if (span.count < kBlockValues) break;
+    }
+    if (finalWalk) {
+      EXPECT_EQ(seen, kValues);
+    }
     ++walks;
     ASSERT_LT(std::chrono::steady_clock::now(), deadline);
   }
   appender.join();
   EXPECT_GT(walks, 0);
+}
+
+// Column 0: doubles in a chain of its own, blocks of 1000 like the others.
+
+// Two time stamps 1 ms apart, which a float cannot tell apart (its step there is 128).
+constexpr double kStampA = 1703400000.125;
+constexpr double kStampB = 1703400000.126;
+
+std::vector<double> XValues(ColumnStore& store) {
+  std::vector<double> values(20000);
+  values.resize(static_cast<std::size_t>(CopyOutX(values.data(), store.xChain)));
+  return values;
+}
+
+std::vector<int> XBlockCounts(ColumnStore& store) {
+  ResetBlockCursor(store, 0);
+  std::vector<int> counts;
+  const double* values = nullptr;
+  while (int n = NextBlock(store, values)) counts.push_back(n);
+  return counts;
+}
+
+// Every way in keeps X whole, and every way out gives it back whole: values, walks,
+// block bounds and the order (which a rounding to float would see as constant).
+TEST(XColumn, EveryWayInAndOutKeepsTheDoubles) {
+  const std::vector<double> xs = {kStampB, kStampA, 1e300, -1e-300, kStampA};
+  ColumnStore byValue, byRun, copied, fromFloats;
+  for (const double x : xs) ASSERT_TRUE(AppendX(byValue, x));
+  double low = kXInf, high = -kXInf;
+  ASSERT_TRUE(AppendXRun(byRun, xs.data(), 1, static_cast<int>(xs.size()), low, high));
+  EXPECT_EQ(low, -1e-300);
+  EXPECT_EQ(high, 1e300);
+  CopyInX(copied, xs.data(), static_cast<int>(xs.size()));
+  for (ColumnStore* store : {&byValue, &byRun, &copied}) {
+    EXPECT_EQ(XValues(*store), xs);
+    EXPECT_EQ(store->slots[0].load(), nullptr) << "slot 0 of the float slots stays empty";
+    ASSERT_TRUE(RewindColumn(*store, 0));
+    std::vector<double> walked;
+    for (double x; NextX(*store, x);) walked.push_back(x);
+    EXPECT_EQ(walked, xs);
+    float single;
+    EXPECT_FALSE(NextValue(*store, 0, single)) << "the float walk has no column 0";
+    XSpan span;
+    ResetBlockCursor(*store, 0);
+    ASSERT_EQ(NextBlockSpan(*store, span), 5);
+    EXPECT_EQ(span.minValue, -1e-300);
+    EXPECT_EQ(span.maxValue, 1e300);
+    EXPECT_EQ(NextBlockSpan(*store, span), 0);
+    BlockSpan floats;
+    EXPECT_EQ(NextBlockSpan(*store, 0, floats), 0);
+    EXPECT_EQ(OrderOf(*store, 0), ColumnOrder::Unordered);
+    double min = kXInf, max = -kXInf;
+    EXPECT_EQ(ScanRange(store->xChain.load(), min, max), 5);
+    EXPECT_EQ(min, -1e-300);
+    EXPECT_EQ(max, 1e300);
+  }
+  // Floats into column 0 widen exactly, by value and by CopyIn.
+  const std::vector<float> singles = {0.1f, 16777216.0f};
+  AppendValue(fromFloats, 0, singles[0]);
+  AppendValue(fromFloats, 0, singles[1]);
+  EXPECT_EQ(XValues(fromFloats), (std::vector<double>{0.1f, 16777216.0f}));
+  ColumnStore copiedFloats;
+  CopyIn(copiedFloats, 0, singles.data(), 2);
+  EXPECT_EQ(XValues(copiedFloats), (std::vector<double>{0.1f, 16777216.0f}));
+}
+
+TEST(XColumn, TheOrderOfStampsCloserThanAFloatCanTell) {
+  struct Case {
+    const char* name;
+    std::vector<double> xs;
+    ColumnOrder order;
+  };
+  const Case cases[] = {
+      {"falling by a millisecond", {kStampB, kStampA}, ColumnOrder::Descending},
+      {"rising, then back", {kStampA, kStampB, kXNaN, kStampA}, ColumnOrder::Unordered},
+      {"rising past 2^24 one by one", {16777216, 16777217, 16777218}, ColumnOrder::Ascending},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ColumnStore byValue, byRun;
+    for (const double x : c.xs) AppendX(byValue, x);
+    double low = kXInf, high = -kXInf;
+    AppendXRun(byRun, c.xs.data(), 1, static_cast<int>(c.xs.size()), low, high);
+    EXPECT_EQ(OrderOf(byValue, 0), c.order);
+    EXPECT_EQ(OrderOf(byRun, 0), c.order);
+  }
+}
+
+// The double runs have a vector path of their own: they must match value by value
+// appends in values, bounds, counts of NaN and infinities, and block boundaries.
+TEST(XColumn, AppendXRunMatchesValueByValueAppends) {
+  const std::vector<double> src = {kStampA, 2.0, kXNaN, -4.0, kStampB, kXInf, 6.5, -kXInf, 3.0};
+  for (const std::ptrdiff_t stride : {1, 2}) {
+    for (const int start : {0, 1, 999, 1000}) {
+      SCOPED_TRACE(testing::Message() << "stride " << stride << ", start " << start);
+      ColumnStore byValue, byRun;
+      for (int i = 0; i < start; ++i) {
+        AppendX(byValue, 0.5);
+        AppendX(byRun, 0.5);
+      }
+      std::vector<double> many;
+      for (int i = 0; i < 700; ++i) many.insert(many.end(), src.begin(), src.end());
+      const int n = static_cast<int>(many.size() / static_cast<std::size_t>(stride));
+      for (int i = 0; i < n; ++i) AppendX(byValue, many[static_cast<std::size_t>(i * stride)]);
+      double low = kXInf, high = -kXInf;
+      ASSERT_TRUE(AppendXRun(byRun, many.data(), stride, n, low, high));
+      EXPECT_EQ(low, -4.0);
+      EXPECT_EQ(high, kStampB);
+      ASSERT_EQ(XBlockCounts(byRun), XBlockCounts(byValue));
+      ResetBlockCursor(byRun, 0);
+      ResetBlockCursor(byValue, 0);
+      for (XSpan r, v; NextBlockSpan(byRun, r) && NextBlockSpan(byValue, v);) {
+        ASSERT_EQ(r.nonFinite, v.nonFinite);
+        ASSERT_EQ(r.minValue, v.minValue);
+        ASSERT_EQ(r.maxValue, v.maxValue);
+      }
+      const std::vector<double> a = XValues(byValue), b = XValues(byRun);
+      ASSERT_EQ(a.size(), b.size());
+      for (std::size_t i = 0; i < a.size(); ++i)
+        ASSERT_TRUE(a[i] == b[i] || (std::isnan(a[i]) && std::isnan(b[i]))) << i;
+      EXPECT_EQ(OrderOf(byRun, 0), OrderOf(byValue, 0));
+    }
+  }
+}
+
+TEST(XColumn, BlocksOfAThousandChargedTheirTwoPages) {
+  ColumnStore store;
+  SetStoreBudget(store, kXBlockCost + kBlockCost);
+  for (int i = 0; i < 1000; ++i) ASSERT_TRUE(AppendX(store, i));
+  ASSERT_TRUE(AppendValue(store, 1, 1.0f));
+  EXPECT_EQ(store.LiveBlocks, 2);
+  EXPECT_EQ(StoreBytes(store), 2 * kSlabBytes) << "a slab for each kind of block";
+  EXPECT_FALSE(AppendX(store, 1000.0)) << "a second X block is beyond the budget";
+  EXPECT_FALSE(ReserveBlocks(store, 0, 1));
+  EXPECT_FALSE(ReserveBlocks(store, 1));
+  EXPECT_EQ(XBlockCounts(store), std::vector<int>{1000});
+  EXPECT_EQ(FreeChain(store, 0), 1);
+  EXPECT_EQ(store.xChain.load(), nullptr);
+  EXPECT_TRUE(ReserveBlocks(store, 0, 1)) << "the freed block's pages are free again";
+  EXPECT_FALSE(ReserveBlocks(store, 1, 1));
+  for (int i = 0; i < 1001; ++i) AppendX(store, i);
+  EXPECT_EQ(store.LiveBlocks, 2) << "only one X block fits beside the float block";
+  SetStoreBudget(store, 2 * kXBlockCost + kBlockCost);
+  ASSERT_TRUE(AppendX(store, 1001.0));
+  EXPECT_EQ(XBlockCounts(store), (std::vector<int>{1000, 1}));
+  EXPECT_EQ(FreeAll(store), 3);
+  ResetStore(store);
+  EXPECT_EQ(StoreBytes(store), 0u);
+  EXPECT_TRUE(AppendX(store, 5.0)) << "the reset store works on";
+  EXPECT_EQ(XValues(store), std::vector<double>{5.0});
+}
+
+// A data set of four columns (X and three floats) takes at most 5.2 bytes a value, slabs
+// and all, at the size of a big file.
+TEST(XColumn, FourColumnsTakeAtMostFivePointTwoBytesAValue) {
+  constexpr int kRows = 5'000'000;
+  ColumnStore store;
+  std::vector<double> xs(kBlockValues);
+  std::vector<float> ys(kBlockValues);
+  for (int at = 0; at < kRows; at += kBlockValues) {
+    for (int i = 0; i < kBlockValues; ++i) xs[i] = kStampA + (at + i) * 0.001;
+    double low = kXInf, high = -kXInf;
+    ASSERT_TRUE(AppendXRun(store, xs.data(), 1, kBlockValues, low, high));
+    for (int c = 1; c < 4; ++c) {
+      float lo = kInf, hi = -kInf;
+      ASSERT_TRUE(AppendRun(store, c, ys.data(), 1, kBlockValues, lo, hi));
+    }
+  }
+  const double perValue = static_cast<double>(StoreBytes(store)) / (4.0 * kRows);
+  RecordProperty("bytes_per_value", std::to_string(perValue));
+  EXPECT_LE(perValue, 5.2);
 }
 
 }  // namespace
