@@ -125,8 +125,9 @@ std::uint16_t StepScrollPosition(std::uint16_t command, std::uint16_t pos, std::
 }
 
 void GraphDiagnostic() {
-  // "%f" of each, without the process locale (Qt sets it from the environment).
-  char text[4 * 64];
+  // "%f" of each, without the process locale (Qt sets it from the environment). A double
+  // has at most 309 digits before the point.
+  char text[4 * 320];
   char* end = text;
   for (const double v : {View.XOrigin, double{View.YOrigin}, View.XFactor, double{View.YFactor}}) {
     if (end != text) *end++ = ' ';

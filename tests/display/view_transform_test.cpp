@@ -259,6 +259,16 @@ TEST_F(ViewTransformTest, GraphDiagnosticShowsOriginsAndFactorsWithAPoint) {
   EXPECT_EQ(
       capture.Messages(),
       (std::vector<ShownMessage>{{"Graph Diagnostic", "1.500000 -2.000000 8.000000 0.250000"}}));
+  // The widest X origin a double holds is written whole: 309 digits before the point.
+  capture.Clear();
+  view.XOrigin = -std::numeric_limits<double>::max();
+  SetView(view);
+  GraphDiagnostic();
+  ASSERT_EQ(capture.Messages().size(), 1u);
+  const std::string text = capture.Messages()[0].text;
+  EXPECT_EQ(text.substr(0, 6), "-17976");
+  EXPECT_EQ(text.size(), 345u);
+  EXPECT_TRUE(text.ends_with("368.000000 -2.000000 8.000000 0.250000")) << text;
 }
 
 TEST(ToPel, TruncatesTowardZeroSaturatesAndRefusesNonFinite) {
