@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -36,17 +37,21 @@ inline constexpr pm::Msg UM_DROP = pm::WM_USER + 11;   // sent to a scale: mp1 x
 inline constexpr pm::Msg UM_SHOW = pm::WM_USER + 12;   // sent to a scale
 
 // View limits, always copied whole. MagY is always 1; the last two travel unread.
+// X is held in double, so that a view of seconds at Unix time stamps keeps its ends.
+// Layout (48 bytes): MinX at 0, MinY at 8, 4 bytes of padding, MaxX at 16, MaxY at
+// 24, MagX at 28, MagY at 32, Reserved1 at 36, Reserved2 at 40, 4 bytes of padding.
 struct AxisLimits {
-  float MinX = 0.0f;
+  double MinX = 0.0;
   float MinY = 0.0f;
-  float MaxX = 0.0f;
+  double MaxX = 0.0;
   float MaxY = 0.0f;
   float MagX = 1.0f;
   float MagY = 1.0f;
   float Reserved1 = 0.0f;
   float Reserved2 = 0.0f;
 };
-static_assert(sizeof(AxisLimits) == 32, "AxisLimits is handed around as one 32-byte record");
+static_assert(sizeof(AxisLimits) == 48, "AxisLimits is handed around as one 48-byte record");
+static_assert(offsetof(AxisLimits, MaxX) == 16 && offsetof(AxisLimits, Reserved2) == 40);
 
 // Element types of a binary data file.
 inline constexpr std::int32_t BT_UBYTE = 0;

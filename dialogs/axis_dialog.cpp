@@ -11,21 +11,23 @@ namespace {
 
 struct AxisField {
   std::uint16_t id;
-  float AxisLimits::*value;
+  float AxisLimits::*value;  // or, for X, wideValue
   const char* noNumber;
+  double AxisLimits::*wideValue = nullptr;
 };
 
 // In the order they are read back.
 constexpr AxisField kFields[] = {
-    {DID_MIN_X, &AxisLimits::MinX, "Using existing Min X"},
-    {DID_MAX_X, &AxisLimits::MaxX, " Using existing Max X"},
+    {DID_MIN_X, nullptr, "Using existing Min X", &AxisLimits::MinX},
+    {DID_MAX_X, nullptr, " Using existing Max X", &AxisLimits::MaxX},
     {DID_MIN_Y, &AxisLimits::MinY, "Using existing Min Y"},
     {DID_MAX_Y, &AxisLimits::MaxY, " Using existing Max Y"},
     {DID_MAG_X, &AxisLimits::MagX, "Using existing Mag X"},
 };
 
-void Show(pm::Hwnd dialog, std::uint16_t id, float value) {
-  if (!pm::SetDlgItemText(dialog, id, FormatField(value))) pm::GetLastError(App.habMain);
+void Show(pm::Hwnd dialog, std::uint16_t id, double value) {
+  if (!pm::SetDlgItemText(dialog, id, FormatField(static_cast<float>(value))))
+    pm::GetLastError(App.habMain);
 }
 
 }  // namespace
@@ -43,8 +45,15 @@ int AxisDialog(pm::Hwnd owner, std::uint32_t id, AxisLimits& limits) {
   Show(dialog, DID_MIN_Y, limits.MinY);
   RunDialog(dialog);
   for (const AxisField& field : kFields) {
-    if (!ScanFloat(ItemText(dialog, field.id), limits.*field.value))
-      ShowMessage("Scales Dialog", field.noNumber);
+    bool read;
+    if (field.wideValue) {
+      float value = static_cast<float>(limits.*field.wideValue);
+      read = ScanFloat(ItemText(dialog, field.id), value);
+      if (read) limits.*field.wideValue = value;
+    } else {
+      read = ScanFloat(ItemText(dialog, field.id), limits.*field.value);
+    }
+    if (!read) ShowMessage("Scales Dialog", field.noNumber);
   }
   pm::DestroyWindow(dialog);
   return 1;

@@ -1,7 +1,9 @@
 #include "display/trace_drawing.h"
 
 #include <algorithm>
+#include <cmath>
 #include <cstring>
+#include <limits>
 
 #include "display/view_transform.h"
 #include "platform/colors.h"
@@ -12,7 +14,7 @@ namespace {
 struct PelTransform {
   double xOrigin, xFactor, yOrigin, yFactor;
 
-  bool X(float v, std::int32_t& pel) const { return ToPel((v - xOrigin) * xFactor, pel); }
+  bool X(double v, std::int32_t& pel) const { return ToPel((v - xOrigin) * xFactor, pel); }
   bool Y(float v, std::int32_t& pel) const { return ToPel((v - yOrigin) * yFactor, pel); }
 };
 
@@ -34,6 +36,23 @@ struct Extent {
 
 std::int32_t OrderKey(std::int32_t bits) {
   return bits ^ ((bits >> 31) & 0x7FFFFFFF);  // the key of a key is the bits again
+}
+
+struct ExtentX {
+  double low, high;
+  bool finite;
+};
+
+ExtentX ScanExtent(const double* values, int n) {
+  ExtentX extent{std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
+                 true};
+  for (int i = 0; i < n; ++i) {
+    const double v = values[i];
+    extent.finite = extent.finite && std::isfinite(v);
+    extent.low = v < extent.low ? v : extent.low;
+    extent.high = v > extent.high ? v : extent.high;
+  }
+  return extent;
 }
 
 Extent ScanExtent(const float* values, int n) {
@@ -230,7 +249,7 @@ enum class WalkEnd { Done, GaveWay };
 
 // Points i to n-1 of a block pair, one by one.
 template <class Walk>
-WalkEnd WalkPoints(Walk& walk, PresentationSpace& ps, const PelTransform& t, const float* xs,
+WalkEnd WalkPoints(Walk& walk, PresentationSpace& ps, const PelTransform& t, const double* xs,
                    const float* ys, int i, int n) {
   for (; i < n && !walk.Ended(); ++i) {
     if (ps.QueueHead() == UM_PAINT) return WalkEnd::GaveWay;
@@ -248,7 +267,7 @@ WalkEnd WalkPoints(Walk& walk, PresentationSpace& ps, const PelTransform& t, con
 // lowest, highest and last pel: the first goes the usual way and opens the run that the
 // others join.
 template <class Walk>
-WalkEnd JoinColumn(Walk& walk, PresentationSpace& ps, const PelTransform& t, const float* xs,
+WalkEnd JoinColumn(Walk& walk, PresentationSpace& ps, const PelTransform& t, const double* xs,
                    const float* ys, std::int32_t lowY, std::int32_t highY, std::int32_t lastY) {
   if (WalkPoints(walk, ps, t, xs, ys, 0, 1) == WalkEnd::GaveWay) return WalkEnd::GaveWay;
   walk.ExtendColumn(std::min(lowY, highY), std::max(lowY, highY), lastY);
@@ -270,7 +289,7 @@ bool PassesOutside(const Walk& walk, std::int32_t boundX, std::int32_t otherX) {
 
 // Passes over points that all lie beyond one edge, given the last of them.
 template <class Walk>
-WalkEnd PassOutside(Walk& walk, PresentationSpace& ps, const PelTransform& t, float lastX,
+WalkEnd PassOutside(Walk& walk, PresentationSpace& ps, const PelTransform& t, double lastX,
                     float lastY) {
   if (ps.QueueHead() == UM_PAINT) return WalkEnd::GaveWay;
   pm::PointL last;
@@ -283,9 +302,9 @@ WalkEnd PassOutside(Walk& walk, PresentationSpace& ps, const PelTransform& t, fl
 // in one pel column inside the area, else point by point. Where X goes back and forth,
 // a chunk beyond one edge is passed over whole, as a block left of the area is.
 template <class Walk>
-WalkEnd WalkChunk(Walk& walk, PresentationSpace& ps, const PelTransform& t, const float* xs,
+WalkEnd WalkChunk(Walk& walk, PresentationSpace& ps, const PelTransform& t, const double* xs,
                   const float* ys, int n) {
-  const Extent x = ScanExtent(xs, n);
+  const ExtentX x = ScanExtent(xs, n);
   std::int32_t lowX, highX, lowY, highY, lastY;
   if (!walk.Ascending() && x.finite && t.X(x.low, lowX) && t.X(x.high, highX) &&
       PassesOutside(walk, lowX, highX))
@@ -301,7 +320,7 @@ WalkEnd WalkChunk(Walk& walk, PresentationSpace& ps, const PelTransform& t, cons
 // A block pair: passed over whole when its bounds put it beyond an edge, taken by its
 // bounds when it is full, finite and inside one pel column, else walked a chunk at a time.
 template <class Walk>
-WalkEnd WalkBlock(Walk& walk, PresentationSpace& ps, const PelTransform& t, const BlockSpan& x,
+WalkEnd WalkBlock(Walk& walk, PresentationSpace& ps, const PelTransform& t, const XSpan& x,
                   const BlockSpan& y, int n) {
   std::int32_t lowX = 0, highX = 0;
   const bool xBounded = x.minValue <= x.maxValue && t.X(x.minValue, lowX) && t.X(x.maxValue, highX);
@@ -327,9 +346,10 @@ WalkEnd WalkBlock(Walk& walk, PresentationSpace& ps, const PelTransform& t, cons
 template <class Walk>
 bool WalkTrace(Walk&& walk, ColumnStore& store, int a, PresentationSpace& ps, const PelTransform& t,
                bool perColumn) {
-  BlockSpan x, y;
+  XSpan x;
+  BlockSpan y;
   ResetBlockCursor(store, 0);
-  int nX = NextBlockSpan(store, 0, x);
+  int nX = NextBlockSpan(store, x);
   ResetBlockCursor(store, a);
   int nY = NextBlockSpan(store, a, y);
   int n = std::min(nX, nY);
@@ -341,7 +361,7 @@ bool WalkTrace(Walk&& walk, ColumnStore& store, int a, PresentationSpace& ps, co
       return true;
     }
     nY = NextBlockSpan(store, a, y);
-    nX = NextBlockSpan(store, 0, x);
+    nX = NextBlockSpan(store, x);
     n = std::min(nX, nY);
   }
   walk.Flush();

@@ -65,7 +65,10 @@ std::int32_t WriteTextFile(const FileOp& op) {
     out.Commit(at);
     for (std::int32_t c = 0; c < columns; ++c) {
       float value = kGap;
-      if (hasMore[c] && !NextValue(store, c, value)) {
+      double x = 0.0;
+      if (hasMore[c] && c == 0 && NextX(store, x)) {
+        value = static_cast<float>(x);
+      } else if (hasMore[c] && (c == 0 || !NextValue(store, c, value))) {
         hasMore[c] = false;
         value = kGap;
       }

@@ -75,6 +75,23 @@ int CopyAtMost(std::byte* dst, const ColumnBlock* first, int limit) {
   return total;
 }
 
+// The same for the X chain, each value rounded to float.
+int CopyXAtMost(std::byte* dst, const XBlock* first, int limit) {
+  if (!first) return 0;
+  int total = 0;
+  const XBlock* block = first;
+  do {
+    const int n = std::min(block->count.load(std::memory_order_acquire), limit - total);
+    for (int i = 0; i < n; ++i) {
+      const auto value = static_cast<float>(block->values[i]);
+      std::memcpy(dst + 4 * static_cast<std::size_t>(total + i), &value, sizeof value);
+    }
+    total += n;
+    block = block->next.load(std::memory_order_acquire);
+  } while (block != first && total < limit);
+  return total;
+}
+
 void FillWithGaps(std::byte* area, int from, int to) {
   constexpr float kGap = std::numeric_limits<float>::quiet_NaN();
   for (int r = from; r < to; ++r)
@@ -147,8 +164,11 @@ void CopyOrCut(bool cut) {
       const std::uint64_t area = AreaOffset(rows, stored);
       PutWord(block, kClipColumnDataAt + 4 * static_cast<std::size_t>(stored),
               static_cast<std::uint32_t>(area));
-      const ColumnBlock* first = plot.store.slots[j].load(std::memory_order_acquire);
-      const int copied = CopyAtMost(block.data.get() + area, first, rows);
+      const int copied =
+          j == 0 ? CopyXAtMost(block.data.get() + area,
+                               plot.store.xChain.load(std::memory_order_acquire), rows)
+                 : CopyAtMost(block.data.get() + area,
+                              plot.store.slots[j].load(std::memory_order_acquire), rows);
       if (copied != 0) {
         // The rows a short column lacks are gaps, not values: a Paste must not draw
         // them as zeros.
@@ -184,16 +204,22 @@ bool IsClipBlock(std::span<const std::byte> block) {
   return true;
 }
 
-// Blocks that CopyIn needs for the block columns [from, to) in the slots after the
-// data set's; a slot that already holds a chain takes none.
-std::size_t BlocksForPaste(const PlotManager& plot, int from, int to, std::int32_t rows) {
+// Reserves the blocks that CopyIn needs for the block columns [from, to) in the slots
+// after the data set's (slot 0 takes X blocks); a slot that already holds a chain takes
+// none.
+bool ReserveForPaste(PlotManager& plot, int from, int to, std::int32_t rows) {
   const std::size_t perColumn =
       std::max<std::size_t>(1, (static_cast<std::size_t>(rows) + kBlockValues - 1) / kBlockValues);
-  std::size_t blocks = 0;
+  std::size_t blocks = 0, xBlocks = 0;
   const int slot0 = plot.ColumnCount.load(std::memory_order_relaxed);
-  for (int i = from; i < to; ++i)
-    if (!plot.store.slots[slot0 + i - from].load(std::memory_order_relaxed)) blocks += perColumn;
-  return blocks;
+  for (int i = from; i < to; ++i) {
+    const int slot = slot0 + i - from;
+    if (slot == 0)
+      xBlocks += plot.store.xChain.load(std::memory_order_relaxed) ? 0 : perColumn;
+    else if (!plot.store.slots[slot].load(std::memory_order_relaxed))
+      blocks += perColumn;
+  }
+  return ReserveBlocks(plot.store, blocks, xBlocks);
 }
 
 void TakeColumns(PlotManager& plot, std::span<const std::byte> block) {
@@ -208,7 +234,7 @@ void TakeColumns(PlotManager& plot, std::span<const std::byte> block) {
   }
   if (to == from) return;
   // All or nothing: a column that stopped half way would be shorter than the others.
-  if (!ReserveBlocks(plot.store, BlocksForPaste(plot, from, to, rows))) {
+  if (!ReserveForPaste(plot, from, to, rows)) {
     ShowMessage("Paste", "Out of Buffer Space");
     return;
   }
@@ -248,20 +274,22 @@ const ClipBytes* HeldClipBlock() {
 
 void RescanRanges() {
   PlotManager& plot = *App.pPlot;
-  constexpr float kInf = std::numeric_limits<float>::infinity();
   AxisLimits ranges;
-  auto scan = [&plot](int from, int to, float& min, float& max) {
-    min = kInf;
-    max = -kInf;
-    for (int c = from; c < to; ++c)
-      ScanRange(plot.store.slots[c].load(std::memory_order_acquire), min, max);
+  const auto settle = [](auto& min, auto& max) {
     if (min > max) {
       min = kRangeResetMin;
       max = kRangeResetMax;
     }
   };
+  ranges.MinX = std::numeric_limits<double>::infinity();
+  ranges.MaxX = -ranges.MinX;
+  ScanRange(plot.store.xChain.load(std::memory_order_acquire), ranges.MinX, ranges.MaxX);
+  settle(ranges.MinX, ranges.MaxX);
+  ranges.MinY = std::numeric_limits<float>::infinity();
+  ranges.MaxY = -ranges.MinY;
   const int columns = std::min(plot.ColumnCount.load(std::memory_order_acquire), kColumnSlots);
-  scan(0, 1, ranges.MinX, ranges.MaxX);
-  scan(1, columns, ranges.MinY, ranges.MaxY);
+  for (int c = 1; c < columns; ++c)
+    ScanRange(plot.store.slots[c].load(std::memory_order_acquire), ranges.MinY, ranges.MaxY);
+  settle(ranges.MinY, ranges.MaxY);
   plot.SetRange(ranges);
 }

@@ -10,6 +10,8 @@
 #include <algorithm>
 #include <cstring>
 #include <new>
+#include <type_traits>
+#include <utility>
 
 #include "store/memory_budget.h"
 
@@ -31,20 +33,22 @@ void* MapSlab() {
   return slab;
 }
 
-void ReleasePool(BlockPool& pool) {
+template <class Block>
+void ReleasePool(BasicPool<Block>& pool) {
   for (void* slab : pool.slabs) munmap(slab, kSlabBytes);
-  pool = BlockPool{};
+  pool = BasicPool<Block>{};
 }
 
 // Maps one more slab and puts all its blocks on the free list.
-bool GrowPool(BlockPool& pool) {
+template <class Block>
+bool GrowPool(BasicPool<Block>& pool) {
   void* slab = MapSlab();
   if (!slab) return false;
   pool.slabs.push_back(slab);
-  constexpr std::size_t kPerSlab = kSlabBytes / sizeof(ColumnBlock);
-  auto* blocks = static_cast<ColumnBlock*>(slab);
+  constexpr std::size_t kPerSlab = kSlabBytes / sizeof(Block);
+  auto* blocks = static_cast<Block*>(slab);
   for (std::size_t i = kPerSlab; i-- > 0;) {
-    ColumnBlock* block = ::new (&blocks[i]) ColumnBlock;  // the values need no zeroing
+    Block* block = ::new (&blocks[i]) Block;  // the values need no zeroing
     block->next.store(pool.freeList, std::memory_order_relaxed);
     pool.freeList = block;
   }
@@ -52,30 +56,80 @@ bool GrowPool(BlockPool& pool) {
   return true;
 }
 
-bool WithinBudget(const ColumnStore& store, std::size_t blocks) {
-  return static_cast<std::size_t>(store.LiveBlocks.load(std::memory_order_relaxed)) + blocks <=
-         store.budgetBlocks;
+// The pages charged to the blocks held: an X block counts twice.
+std::size_t ChargedPages(const ColumnStore& store) {
+  constexpr std::size_t kExtra = kXBlockCost / kBlockCost - 1;
+  return static_cast<std::size_t>(store.LiveBlocks.load(std::memory_order_relaxed)) +
+         kExtra * static_cast<std::size_t>(store.liveXBlocks.load(std::memory_order_relaxed));
 }
 
-ColumnBlock* ObtainBlock(ColumnStore& store) {
-  if (!WithinBudget(store, 1)) return nullptr;
-  BlockPool& pool = store.pool;
+bool WithinBudget(const ColumnStore& store, std::size_t pages) {
+  return ChargedPages(store) + pages <= store.budgetPages;
+}
+
+template <class Block>
+constexpr std::size_t kPagesOf = sizeof(Block) > kBlockCost ? kXBlockCost / kBlockCost : 1;
+
+template <class Block>
+BasicPool<Block>& PoolOf(ColumnStore& store) {
+  if constexpr (std::is_same_v<Block, XBlock>)
+    return store.xPool;
+  else
+    return store.pool;
+}
+
+template <class Block>
+void CountLive(ColumnStore& store, int delta) {
+  store.LiveBlocks.fetch_add(delta, std::memory_order_relaxed);
+  if constexpr (std::is_same_v<Block, XBlock>)
+    store.liveXBlocks.fetch_add(delta, std::memory_order_relaxed);
+}
+
+template <class Block>
+Block* ObtainBlock(ColumnStore& store) {
+  using Value = std::remove_reference_t<decltype(std::declval<Block&>().values[0])>;
+  if (!WithinBudget(store, kPagesOf<Block>)) return nullptr;
+  BasicPool<Block>& pool = PoolOf<Block>(store);
   if (!pool.freeList && !GrowPool(pool)) return nullptr;
-  ColumnBlock* block = pool.freeList;
+  Block* block = pool.freeList;
   pool.freeList = block->next.load(std::memory_order_relaxed);
   --pool.freeCount;
   block->count.store(0, std::memory_order_relaxed);
-  block->minValue.store(std::numeric_limits<float>::infinity(), std::memory_order_relaxed);
-  block->maxValue.store(-std::numeric_limits<float>::infinity(), std::memory_order_relaxed);
+  block->minValue.store(std::numeric_limits<Value>::infinity(), std::memory_order_relaxed);
+  block->maxValue.store(-std::numeric_limits<Value>::infinity(), std::memory_order_relaxed);
   block->nonFinite.store(0, std::memory_order_relaxed);
   block->orderBreaks.store(0, std::memory_order_relaxed);
   return block;
 }
 
-void ReleaseBlock(ColumnStore& store, ColumnBlock* block) {
-  block->next.store(store.pool.freeList, std::memory_order_relaxed);
-  store.pool.freeList = block;
-  ++store.pool.freeCount;
+template <class Block>
+void ReleaseBlock(ColumnStore& store, Block* block) {
+  BasicPool<Block>& pool = PoolOf<Block>(store);
+  block->next.store(pool.freeList, std::memory_order_relaxed);
+  pool.freeList = block;
+  ++pool.freeCount;
+}
+
+// Starts a chain in head, or links a new last block to it.
+template <class Block>
+Block* Grow(ColumnStore& store, std::atomic<Block*>& head) {
+  Block* first = head.load(std::memory_order_relaxed);
+  Block* block = ObtainBlock<Block>(store);
+  if (!block) return nullptr;
+  if (!first) {
+    block->next.store(block, std::memory_order_relaxed);
+    block->prev.store(block, std::memory_order_relaxed);
+    head.store(block, std::memory_order_release);
+  } else {
+    Block* last = first->prev.load(std::memory_order_relaxed);
+    first->prev.store(block, std::memory_order_release);
+    block->prev.store(last, std::memory_order_relaxed);
+    block->next.store(first, std::memory_order_relaxed);
+    // A walk along next reaches the new block only through this store, complete.
+    last->next.store(block, std::memory_order_release);
+  }
+  CountLive<Block>(store, 1);
+  return block;
 }
 
 constexpr float kInf = std::numeric_limits<float>::infinity();
@@ -132,10 +186,64 @@ void RunBounds(float* out, const float* src, std::ptrdiff_t stride, int k, float
   }
 }
 
+constexpr double kInfX = std::numeric_limits<double>::infinity();
+
+// The same for doubles. A value is finite when v - v is 0 (NaN for NaN and the
+// infinities), which needs no 64-bit integer compare.
+void RunBounds(double* out, const double* src, std::ptrdiff_t stride, int k, double& lo, double& hi,
+               std::int32_t& nonFinite) {
+  constexpr int kLanes = 4;
+  double lanesLo[kLanes] = {lo, lo, lo, lo};
+  double lanesHi[kLanes] = {hi, hi, hi, hi};
+  int i = 0;
+#if defined(__SSE2__)
+  if (stride == 1) {
+    const __m128d inf = _mm_set1_pd(kInfX), minusInf = _mm_set1_pd(-kInfX);
+    const __m128d zero = _mm_setzero_pd();
+    __m128d low0 = _mm_set1_pd(lo), low1 = low0, high0 = _mm_set1_pd(hi), high1 = high0;
+    int finiteCount = 0;
+    const auto lane = [&](const __m128d v, __m128d& low, __m128d& high) {
+      const __m128d finite = _mm_cmpeq_pd(_mm_sub_pd(v, v), zero);
+      low = _mm_min_pd(_mm_or_pd(_mm_and_pd(finite, v), _mm_andnot_pd(finite, inf)), low);
+      high = _mm_max_pd(_mm_or_pd(_mm_and_pd(finite, v), _mm_andnot_pd(finite, minusInf)), high);
+      finiteCount += __builtin_popcount(static_cast<unsigned>(_mm_movemask_pd(finite)));
+    };
+    for (; i + kLanes <= k; i += kLanes) {
+      const __m128d a = _mm_loadu_pd(src + i), b = _mm_loadu_pd(src + i + 2);
+      _mm_storeu_pd(out + i, a);
+      _mm_storeu_pd(out + i + 2, b);
+      lane(a, low0, high0);
+      lane(b, low1, high1);
+    }
+    nonFinite += i - finiteCount;
+    _mm_storeu_pd(lanesLo, low0);
+    _mm_storeu_pd(lanesLo + 2, low1);
+    _mm_storeu_pd(lanesHi, high0);
+    _mm_storeu_pd(lanesHi + 2, high1);
+  }
+#endif
+  const auto take = [&](int at, int lane) {
+    const double v = src[at * stride];
+    out[at] = v;
+    const bool finite = IsFiniteValue(v);
+    lanesLo[lane] = std::min(lanesLo[lane], finite ? v : kInfX);
+    lanesHi[lane] = std::max(lanesHi[lane], finite ? v : -kInfX);
+    nonFinite += !finite;
+  };
+  for (; i + kLanes <= k; i += kLanes)
+    for (int lane = 0; lane < kLanes; ++lane) take(i + lane, lane);
+  for (; i < k; ++i) take(i, 0);
+  for (int lane = 0; lane < kLanes; ++lane) {
+    lo = std::min(lo, lanesLo[lane]);
+    hi = std::max(hi, lanesHi[lane]);
+  }
+}
+
 // Widens breaks by the order of k values that follow the finite value last (NaN: none
 // yet), and moves last to the last finite of them. All finite, the values are compared
 // with their neighbours in a loop the compiler vectorizes; otherwise one by one.
-void RunOrder(const float* v, int k, bool allFinite, float& last, std::uint32_t& breaks) {
+template <class Value>
+void RunOrder(const Value* v, int k, bool allFinite, Value& last, std::uint32_t& breaks) {
   if (k <= 0) return;
   if (allFinite) {
     std::uint32_t up = 0, down = 0;
@@ -154,222 +262,35 @@ void RunOrder(const float* v, int k, bool allFinite, float& last, std::uint32_t&
   }
 }
 
-bool ValidSlot(int slot) {
-  return slot >= 0 && slot < kColumnSlots;
-}
-
-int FreeChainLocked(ColumnStore& store, int slot) {
-  ColumnBlock* first = store.slots[slot].load(std::memory_order_relaxed);
-  if (!first) return 0;
-  store.slots[slot].store(nullptr, std::memory_order_release);
-  int freed = 0;
-  ColumnBlock* block = first;
-  do {
-    ColumnBlock* next = block->next.load(std::memory_order_relaxed);
-    ReleaseBlock(store, block);
-    store.LiveBlocks.fetch_sub(1, std::memory_order_relaxed);
-    ++freed;
-    block = next;
-  } while (block != first);
-  return freed;
-}
-
-}  // namespace
-
-std::size_t DefaultStoreBudget() {
-  const std::uint64_t usable = UsableMemory();
-  if (usable == 0) return std::size_t{1} << 30;
-  return static_cast<std::size_t>(usable / 2);
-}
-
-void SetStoreBudget(ColumnStore& store, std::size_t bytes) {
-  store.budgetBlocks = bytes / kBlockCost;
-}
-
-ColumnStore::ColumnStore() {
-  SetStoreBudget(*this, DefaultStoreBudget());
-}
-
-ColumnStore::~ColumnStore() {
-  FreeAll(*this);
-  ReleasePool(pool);
-}
-
-ColumnBlock* NewChain(ColumnStore& store, int slot) {
-  if (!ValidSlot(slot)) return nullptr;
-  ColumnBlock* block = ObtainBlock(store);
-  if (!block) return nullptr;
-  block->next.store(block, std::memory_order_relaxed);
-  block->prev.store(block, std::memory_order_relaxed);
-  store.slots[slot].store(block, std::memory_order_release);
-  store.LiveBlocks.fetch_add(1, std::memory_order_relaxed);
-  return block;
-}
-
-ColumnBlock* AppendBlock(ColumnStore& store, int slot) {
-  if (!ValidSlot(slot)) return nullptr;
-  ColumnBlock* first = store.slots[slot].load(std::memory_order_relaxed);
-  if (!first) return NewChain(store, slot);
-  ColumnBlock* last = first->prev.load(std::memory_order_relaxed);
-  ColumnBlock* block = ObtainBlock(store);
-  if (!block) return nullptr;
-  first->prev.store(block, std::memory_order_release);
-  block->prev.store(last, std::memory_order_relaxed);
-  block->next.store(first, std::memory_order_relaxed);
-  // A walk along next reaches the new block only through this store, complete.
-  last->next.store(block, std::memory_order_release);
-  store.LiveBlocks.fetch_add(1, std::memory_order_relaxed);
-  return block;
-}
-
-void CopyIn(ColumnStore& store, int slot, const float* src, int n) {
-  if (!ValidSlot(slot) || store.slots[slot].load(std::memory_order_relaxed)) return;
-  // No values still make a chain, of one empty block.
-  if (n <= 0) {
-    NewChain(store, slot);
-    return;
-  }
-  float low = kInf, high = -kInf;
-  AppendRun(store, slot, src, 1, n, low, high);
-}
-
-int CopyOut(float* dst, const ColumnBlock* first) {
-  if (!first) return 0;
-  int total = 0;
-  const ColumnBlock* block = first;
-  float* at = dst;
-  do {
-    const int n = block->count.load(std::memory_order_acquire);
-    if (n > 0) std::memcpy(at, block->values, static_cast<std::size_t>(n) * sizeof(float));
-    total += n;
-    at += kBlockValues;
-    block = block->next.load(std::memory_order_acquire);
-  } while (block != first);
-  return total;
-}
-
-bool RewindColumn(ColumnStore& store, int column) {
-  if (!ValidSlot(column)) return false;
-  ColumnBlock* first = store.slots[column].load(std::memory_order_acquire);
-  if (!first) return false;
-  store.valueCursor[column] = {first, 0};
-  return true;
-}
-
-float LastFiniteBefore(const ColumnBlock* first, const ColumnBlock* at, int n) {
-  for (;;) {
-    while (n > 0)
-      if (IsFiniteValue(at->values[--n])) return at->values[n];
-    if (at == first) return std::numeric_limits<float>::quiet_NaN();
-    at = at->prev.load(std::memory_order_relaxed);
-    n = at->count.load(std::memory_order_relaxed);
-  }
-}
-
-int NextBlockSpan(ColumnStore& store, int column, BlockSpan& span) {
-  if (!ValidSlot(column)) return 0;
-  ColumnBlock* first = store.slots[column].load(std::memory_order_acquire);
-  if (!first) return 0;
-  ColumnBlock*& cursor = store.blockCursor[column];
-  if (!cursor) {
-    cursor = first;
-  } else {
-    ColumnBlock* next = cursor->next.load(std::memory_order_acquire);
-    if (next == first) return 0;
-    cursor = next;
-  }
-  span.count = cursor->count.load(std::memory_order_acquire);
-  span.values = cursor->values;
-  span.minValue = cursor->minValue.load(std::memory_order_relaxed);
-  span.maxValue = cursor->maxValue.load(std::memory_order_relaxed);
-  span.nonFinite = cursor->nonFinite.load(std::memory_order_relaxed);
-  return span.count;
-}
-
-ColumnOrder OrderOf(const ColumnStore& store, int column) {
-  if (!ValidSlot(column)) return ColumnOrder::Ascending;
-  const ColumnBlock* first = store.slots[column].load(std::memory_order_acquire);
-  if (!first) return ColumnOrder::Ascending;
-  const std::uint32_t breaks = first->orderBreaks.load(std::memory_order_relaxed);
-  if (!(breaks & kFalls)) return ColumnOrder::Ascending;
-  return breaks & kRises ? ColumnOrder::Unordered : ColumnOrder::Descending;
-}
-
-int NextBlock(ColumnStore& store, int column, const float*& values) {
-  BlockSpan span;
-  const int n = NextBlockSpan(store, column, span);
-  if (span.values) values = span.values;
-  return n;
-}
-
-void ResetBlockCursor(ColumnStore& store, int column) {
-  if (ValidSlot(column)) store.blockCursor[column] = nullptr;
-}
-
-int FreeChain(ColumnStore& store, int slot) {
-  if (!ValidSlot(slot)) return 0;
-  WalkLock lock(store);
-  return FreeChainLocked(store, slot);
-}
-
-int FreeAll(ColumnStore& store) {
-  WalkLock lock(store);
-  int total = 0;
-  for (int slot = 0; slot < kColumnSlots; ++slot) total += FreeChainLocked(store, slot);
-  return store.LiveBlocks.load(std::memory_order_relaxed) == 0 ? total : -1;
-}
-
-void ResetStore(ColumnStore& store) {
-  WalkLock lock(store);
-  for (auto& slot : store.slots) slot.store(nullptr, std::memory_order_release);
-  store.LiveBlocks.store(0, std::memory_order_relaxed);
-  ReleasePool(store.pool);
-}
-
-bool ReserveBlocks(ColumnStore& store, std::size_t blocks) {
-  if (!WithinBudget(store, blocks)) return false;
-  while (store.pool.freeCount < blocks)
-    if (!GrowPool(store.pool)) return false;
-  return true;
-}
-
-std::size_t BlocksNeeded(const ColumnStore& store, int column, int n) {
-  const ColumnBlock* first = store.slots[column].load(std::memory_order_relaxed);
-  const int room =
-      first ? kBlockValues -
-                  first->prev.load(std::memory_order_relaxed)->count.load(std::memory_order_relaxed)
-            : 0;
-  const int beyond = n - room;
-  return beyond > 0 ? static_cast<std::size_t>((beyond + kBlockValues - 1) / kBlockValues) : 0;
-}
-
-bool AppendRun(ColumnStore& store, int column, const float* src, std::ptrdiff_t stride, int n,
-               float& low, float& high) {
-  if (!ValidSlot(column)) return false;
-  ColumnBlock* first = store.slots[column].load(std::memory_order_relaxed);
-  ColumnBlock* last = first ? first->prev.load(std::memory_order_relaxed) : nullptr;
-  float lastFinite =
-      first ? LastFiniteBefore(first, last, last->count.load(std::memory_order_relaxed))
-            : std::numeric_limits<float>::quiet_NaN();
+// Appends a run to the chain in head, a block at a time (AppendRun, AppendXRun).
+template <class Value>
+bool AppendRunTo(ColumnStore& store, std::atomic<BasicBlock<Value>*>& head, const Value* src,
+                 std::ptrdiff_t stride, int n, Value& low, Value& high) {
+  using Block = BasicBlock<Value>;
+  Block* first = head.load(std::memory_order_relaxed);
+  Block* last = first ? first->prev.load(std::memory_order_relaxed) : nullptr;
+  Value lastFinite =
+      first ? LastFiniteBefore<Value>(first, last, last->count.load(std::memory_order_relaxed))
+            : std::numeric_limits<Value>::quiet_NaN();
   while (n > 0) {
     int have = last ? last->count.load(std::memory_order_relaxed) : kBlockValues;
     if (have == kBlockValues) {
-      last = AppendBlock(store, column);
+      last = Grow(store, head);
       if (!last) return false;
       have = 0;
     }
     const int k = std::min(n, kBlockValues - have);
-    float lo = last->minValue.load(std::memory_order_relaxed);
-    float hi = last->maxValue.load(std::memory_order_relaxed);
+    Value lo = last->minValue.load(std::memory_order_relaxed);
+    Value hi = last->maxValue.load(std::memory_order_relaxed);
     std::int32_t nonFinite = last->nonFinite.load(std::memory_order_relaxed);
-    float* out = last->values + have;
+    Value* out = last->values + have;
     const std::int32_t nonFiniteBefore = nonFinite;
     RunBounds(out, src, stride, k, lo, hi, nonFinite);
     src += stride * k;
-    ColumnBlock* head = store.slots[column].load(std::memory_order_relaxed);
-    std::uint32_t breaks = head->orderBreaks.load(std::memory_order_relaxed);
+    Block* chain = head.load(std::memory_order_relaxed);
+    std::uint32_t breaks = chain->orderBreaks.load(std::memory_order_relaxed);
     RunOrder(out, k, nonFinite == nonFiniteBefore, lastFinite, breaks);
-    head->orderBreaks.store(static_cast<std::uint16_t>(breaks), std::memory_order_relaxed);
+    chain->orderBreaks.store(static_cast<std::uint16_t>(breaks), std::memory_order_relaxed);
     last->minValue.store(lo, std::memory_order_relaxed);
     last->maxValue.store(hi, std::memory_order_relaxed);
     last->nonFinite.store(static_cast<std::int16_t>(nonFinite), std::memory_order_relaxed);
@@ -381,18 +302,88 @@ bool AppendRun(ColumnStore& store, int column, const float* src, std::ptrdiff_t 
   return true;
 }
 
-std::size_t StoreBytes(const ColumnStore& store) {
-  return store.pool.slabs.size() * kSlabBytes;
+bool ValidSlot(int slot) {
+  return slot >= 0 && slot < kColumnSlots;
 }
 
-int ScanRange(const ColumnBlock* first, float& min, float& max) {
+template <class Block>
+int FreeChainLocked(ColumnStore& store, std::atomic<Block*>& head) {
+  Block* first = head.load(std::memory_order_relaxed);
+  if (!first) return 0;
+  head.store(nullptr, std::memory_order_release);
+  int freed = 0;
+  Block* block = first;
+  do {
+    Block* next = block->next.load(std::memory_order_relaxed);
+    ReleaseBlock(store, block);
+    CountLive<Block>(store, -1);
+    ++freed;
+    block = next;
+  } while (block != first);
+  return freed;
+}
+
+template <class Value>
+int CopyOutOf(Value* dst, const BasicBlock<Value>* first) {
+  if (!first) return 0;
+  int total = 0;
+  const BasicBlock<Value>* block = first;
+  Value* at = dst;
+  do {
+    const int n = block->count.load(std::memory_order_acquire);
+    if (n > 0) std::memcpy(at, block->values, static_cast<std::size_t>(n) * sizeof(Value));
+    total += n;
+    at += kBlockValues;
+    block = block->next.load(std::memory_order_acquire);
+  } while (block != first);
+  return total;
+}
+
+template <class Value>
+int NextSpanOf(const BasicBlock<Value>* first, BasicBlock<Value>*& cursor, BasicSpan<Value>& span) {
+  if (!first) return 0;
+  if (!cursor) {
+    cursor = const_cast<BasicBlock<Value>*>(first);
+  } else {
+    BasicBlock<Value>* next = cursor->next.load(std::memory_order_acquire);
+    if (next == first) return 0;
+    cursor = next;
+  }
+  span.count = cursor->count.load(std::memory_order_acquire);
+  span.values = cursor->values;
+  span.minValue = cursor->minValue.load(std::memory_order_relaxed);
+  span.maxValue = cursor->maxValue.load(std::memory_order_relaxed);
+  span.nonFinite = cursor->nonFinite.load(std::memory_order_relaxed);
+  return span.count;
+}
+
+template <class Value>
+ColumnOrder OrderOfChain(const BasicBlock<Value>* first) {
+  if (!first) return ColumnOrder::Ascending;
+  const std::uint32_t breaks = first->orderBreaks.load(std::memory_order_relaxed);
+  if (!(breaks & kFalls)) return ColumnOrder::Ascending;
+  return breaks & kRises ? ColumnOrder::Unordered : ColumnOrder::Descending;
+}
+
+template <class Value>
+std::size_t BlocksNeededBy(const BasicBlock<Value>* first, int n) {
+  const int room =
+      first ? kBlockValues -
+                  first->prev.load(std::memory_order_relaxed)->count.load(std::memory_order_relaxed)
+            : 0;
+  const int beyond = n - room;
+  return beyond > 0 ? static_cast<std::size_t>((beyond + kBlockValues - 1) / kBlockValues) : 0;
+}
+
+template <class Value>
+int ScanChain(const BasicBlock<Value>* first, Value& min, Value& max) {
   if (!first) return 0;
   int scanned = 0;
-  const ColumnBlock* block = first;
+  const BasicBlock<Value>* block = first;
   do {
     const int n = block->count.load(std::memory_order_acquire);
     for (int i = 0; i < n; ++i) {
-      const float v = block->values[i];
+      const Value v = block->values[i];
       if (!IsFiniteValue(v)) continue;
       if (!(max > v)) max = v;
       if (!(min < v)) min = v;
@@ -401,4 +392,199 @@ int ScanRange(const ColumnBlock* first, float& min, float& max) {
     block = block->next.load(std::memory_order_acquire);
   } while (block != first);
   return scanned;
+}
+
+}  // namespace
+
+std::size_t DefaultStoreBudget() {
+  const std::uint64_t usable = UsableMemory();
+  if (usable == 0) return std::size_t{1} << 30;
+  return static_cast<std::size_t>(usable / 2);
+}
+
+void SetStoreBudget(ColumnStore& store, std::size_t bytes) {
+  store.budgetPages = bytes / kBlockCost;
+}
+
+ColumnStore::ColumnStore() {
+  SetStoreBudget(*this, DefaultStoreBudget());
+}
+
+ColumnStore::~ColumnStore() {
+  FreeAll(*this);
+  ReleasePool(pool);
+  ReleasePool(xPool);
+}
+
+ColumnBlock* NewChain(ColumnStore& store, int slot) {
+  if (slot <= 0 || slot >= kColumnSlots || store.slots[slot].load(std::memory_order_relaxed))
+    return nullptr;
+  return Grow(store, store.slots[slot]);
+}
+
+ColumnBlock* AppendBlock(ColumnStore& store, int slot) {
+  if (slot <= 0 || slot >= kColumnSlots) return nullptr;
+  return Grow(store, store.slots[slot]);
+}
+
+XBlock* AppendXBlock(ColumnStore& store) {
+  return Grow(store, store.xChain);
+}
+
+void CopyIn(ColumnStore& store, int slot, const float* src, int n) {
+  if (slot == 0) {
+    // Floats widen exactly; a block's worth at a time.
+    if (store.xChain.load(std::memory_order_relaxed)) return;
+    if (n <= 0) {
+      AppendXBlock(store);
+      return;
+    }
+    double wide[kBlockValues];
+    double low = kInfX, high = -kInfX;
+    for (int at = 0; at < n; at += kBlockValues) {
+      const int k = std::min(kBlockValues, n - at);
+      std::copy(src + at, src + at + k, wide);
+      if (!AppendXRun(store, wide, 1, k, low, high)) return;
+    }
+    return;
+  }
+  if (!ValidSlot(slot) || store.slots[slot].load(std::memory_order_relaxed)) return;
+  // No values still make a chain, of one empty block.
+  if (n <= 0) {
+    NewChain(store, slot);
+    return;
+  }
+  float low = kInf, high = -kInf;
+  AppendRun(store, slot, src, 1, n, low, high);
+}
+
+void CopyInX(ColumnStore& store, const double* src, int n) {
+  if (store.xChain.load(std::memory_order_relaxed)) return;
+  if (n <= 0) {
+    AppendXBlock(store);
+    return;
+  }
+  double low = kInfX, high = -kInfX;
+  AppendXRun(store, src, 1, n, low, high);
+}
+
+int CopyOut(float* dst, const ColumnBlock* first) {
+  return CopyOutOf(dst, first);
+}
+
+int CopyOutX(double* dst, const XBlock* first) {
+  return CopyOutOf(dst, first);
+}
+
+bool RewindColumn(ColumnStore& store, int column) {
+  if (column == 0) {
+    XBlock* first = store.xChain.load(std::memory_order_acquire);
+    if (!first) return false;
+    store.xValueCursor = {first, 0};
+    return true;
+  }
+  if (!ValidSlot(column)) return false;
+  ColumnBlock* first = store.slots[column].load(std::memory_order_acquire);
+  if (!first) return false;
+  store.valueCursor[column] = {first, 0};
+  return true;
+}
+
+int NextBlockSpan(ColumnStore& store, int column, BlockSpan& span) {
+  if (column <= 0 || column >= kColumnSlots) return 0;
+  return NextSpanOf<float>(store.slots[column].load(std::memory_order_acquire),
+                           store.blockCursor[column], span);
+}
+
+int NextBlockSpan(ColumnStore& store, XSpan& span) {
+  return NextSpanOf<double>(store.xChain.load(std::memory_order_acquire), store.xBlockCursor, span);
+}
+
+ColumnOrder OrderOf(const ColumnStore& store, int column) {
+  if (column == 0) return OrderOfChain<double>(store.xChain.load(std::memory_order_acquire));
+  if (!ValidSlot(column)) return ColumnOrder::Ascending;
+  return OrderOfChain<float>(store.slots[column].load(std::memory_order_acquire));
+}
+
+int NextBlock(ColumnStore& store, int column, const float*& values) {
+  BlockSpan span;
+  const int n = NextBlockSpan(store, column, span);
+  if (span.values) values = span.values;
+  return n;
+}
+
+int NextBlock(ColumnStore& store, const double*& values) {
+  XSpan span;
+  const int n = NextBlockSpan(store, span);
+  if (span.values) values = span.values;
+  return n;
+}
+
+void ResetBlockCursor(ColumnStore& store, int column) {
+  if (column == 0)
+    store.xBlockCursor = nullptr;
+  else if (ValidSlot(column))
+    store.blockCursor[column] = nullptr;
+}
+
+int FreeChain(ColumnStore& store, int slot) {
+  if (!ValidSlot(slot)) return 0;
+  WalkLock lock(store);
+  return slot == 0 ? FreeChainLocked(store, store.xChain)
+                   : FreeChainLocked(store, store.slots[slot]);
+}
+
+int FreeAll(ColumnStore& store) {
+  WalkLock lock(store);
+  int total = FreeChainLocked(store, store.xChain);
+  for (int slot = 1; slot < kColumnSlots; ++slot)
+    total += FreeChainLocked(store, store.slots[slot]);
+  return store.LiveBlocks.load(std::memory_order_relaxed) == 0 ? total : -1;
+}
+
+void ResetStore(ColumnStore& store) {
+  WalkLock lock(store);
+  for (auto& slot : store.slots) slot.store(nullptr, std::memory_order_release);
+  store.xChain.store(nullptr, std::memory_order_release);
+  store.LiveBlocks.store(0, std::memory_order_relaxed);
+  store.liveXBlocks.store(0, std::memory_order_relaxed);
+  ReleasePool(store.pool);
+  ReleasePool(store.xPool);
+}
+
+bool ReserveBlocks(ColumnStore& store, std::size_t blocks, std::size_t xBlocks) {
+  if (!WithinBudget(store, blocks + xBlocks * (kXBlockCost / kBlockCost))) return false;
+  while (store.pool.freeCount < blocks)
+    if (!GrowPool(store.pool)) return false;
+  while (store.xPool.freeCount < xBlocks)
+    if (!GrowPool(store.xPool)) return false;
+  return true;
+}
+
+std::size_t BlocksNeeded(const ColumnStore& store, int column, int n) {
+  if (column == 0) return BlocksNeededBy<double>(store.xChain.load(std::memory_order_relaxed), n);
+  return BlocksNeededBy<float>(store.slots[column].load(std::memory_order_relaxed), n);
+}
+
+bool AppendRun(ColumnStore& store, int column, const float* src, std::ptrdiff_t stride, int n,
+               float& low, float& high) {
+  if (column <= 0 || column >= kColumnSlots) return false;
+  return AppendRunTo<float>(store, store.slots[column], src, stride, n, low, high);
+}
+
+bool AppendXRun(ColumnStore& store, const double* src, std::ptrdiff_t stride, int n, double& low,
+                double& high) {
+  return AppendRunTo<double>(store, store.xChain, src, stride, n, low, high);
+}
+
+std::size_t StoreBytes(const ColumnStore& store) {
+  return (store.pool.slabs.size() + store.xPool.slabs.size()) * kSlabBytes;
+}
+
+int ScanRange(const ColumnBlock* first, float& min, float& max) {
+  return ScanChain(first, min, max);
+}
+
+int ScanRange(const XBlock* first, double& min, double& max) {
+  return ScanChain(first, min, max);
 }

@@ -11,18 +11,38 @@ PlotManager::PlotManager() {
 }
 
 bool PlotManager::TryAddRows(std::int32_t firstRow, std::int32_t rows, std::int32_t column0,
-                             std::int32_t width, const float* values, ValueLayout layout) {
+                             std::int32_t width, const float* values, ValueLayout layout,
+                             const double* xs) {
   if (rows <= 0 || width <= 0) return true;
   if (column0 < 0 || column0 + width > kColumnSlots || firstRow > kMaxRows - rows) return false;
   std::size_t blocks = 0;
-  for (int k = 0; k < width; ++k) blocks += BlocksNeeded(store, column0 + k, rows);
-  if (!ReserveBlocks(store, blocks)) return false;
+  for (int k = column0 == 0 ? 1 : 0; k < width; ++k)
+    blocks += BlocksNeeded(store, column0 + k, rows);
+  const std::size_t xBlocks = column0 == 0 ? BlocksNeeded(store, 0, rows) : 0;
+  if (!ReserveBlocks(store, blocks, xBlocks)) return false;
   if (firstRow == 0) {
     ColumnCount.fetch_add(width, std::memory_order_release);
     if (column0 == 0)
       SetRanges(kRangeResetMin, kRangeResetMin, kRangeResetMax, kRangeResetMax, true);
   }
-  for (int k = 0; k < width; ++k) {
+  if (column0 == 0) {
+    double low = addedLowX.load(std::memory_order_relaxed);
+    double high = addedHighX.load(std::memory_order_relaxed);
+    if (xs) {
+      AppendXRun(store, xs, 1, rows, low, high);
+    } else {
+      // A caller of float rows only: X is their column 0, widened a block at a time.
+      double wide[kBlockValues];
+      for (std::int32_t at = 0; at < rows; at += kBlockValues) {
+        const int k = std::min<std::int32_t>(kBlockValues, rows - at);
+        for (int i = 0; i < k; ++i) wide[i] = values[(at + i) * layout.rowStep];
+        AppendXRun(store, wide, 1, k, low, high);
+      }
+    }
+    addedLowX.store(low, std::memory_order_relaxed);
+    addedHighX.store(high, std::memory_order_relaxed);
+  }
+  for (int k = column0 == 0 ? 1 : 0; k < width; ++k) {
     const int column = column0 + k;
     float low = addedLow[column].load(std::memory_order_relaxed);
     float high = addedHigh[column].load(std::memory_order_relaxed);
@@ -35,7 +55,7 @@ bool PlotManager::TryAddRows(std::int32_t firstRow, std::int32_t rows, std::int3
   return true;
 }
 
-bool PlotManager::GetPoint(std::int32_t& row, std::int32_t& column, float& value) {
+bool PlotManager::GetPoint(std::int32_t& row, std::int32_t& column, double& value) {
   const std::int32_t columns = ColumnCount.load(std::memory_order_acquire);
   if (columns == 0) return false;
   if (column >= columns) {
@@ -44,10 +64,13 @@ bool PlotManager::GetPoint(std::int32_t& row, std::int32_t& column, float& value
   }
   if (row >= RowCount.load(std::memory_order_acquire)) return false;
   if (row == 0) RewindColumn(store, column);
-  if (!NextValue(store, column, value)) {
+  float single = 0.0f;
+  const bool next = column == 0 ? NextX(store, value) : NextValue(store, column, single);
+  if (!next) {
     ShowMessage("Get Point", "Buffer Empty");
     return false;
   }
+  if (column != 0) value = single;
   return true;
 }
 
@@ -74,7 +97,7 @@ std::int32_t PlotManager::PlottedColumns() const {
   return plotted;
 }
 
-void PlotManager::SetRanges(float minX, float minY, float maxX, float maxY, bool reset) {
+void PlotManager::SetRanges(double minX, float minY, double maxX, float maxY, bool reset) {
   xMin.store(minX, std::memory_order_relaxed);
   yMin.store(minY, std::memory_order_relaxed);
   xMax.store(maxX, std::memory_order_relaxed);
@@ -84,6 +107,8 @@ void PlotManager::SetRanges(float minX, float minY, float maxX, float maxY, bool
     addedLow[c].store(std::numeric_limits<float>::infinity(), std::memory_order_relaxed);
     addedHigh[c].store(-std::numeric_limits<float>::infinity(), std::memory_order_relaxed);
   }
+  addedLowX.store(std::numeric_limits<double>::infinity(), std::memory_order_relaxed);
+  addedHighX.store(-std::numeric_limits<double>::infinity(), std::memory_order_relaxed);
 }
 
 void PlotManager::SetRange(const AxisLimits& limits) {
@@ -99,8 +124,8 @@ std::unique_ptr<AxisLimits> PlotManager::WholeView() const {
 }
 
 void PlotManager::GetRange(AxisLimits& limits) const {
-  float lowX = addedLow[0].load(std::memory_order_relaxed);
-  float highX = addedHigh[0].load(std::memory_order_relaxed);
+  const double lowX = addedLowX.load(std::memory_order_relaxed);
+  const double highX = addedHighX.load(std::memory_order_relaxed);
   float lowY = std::numeric_limits<float>::infinity();
   float highY = -lowY;
   for (int c = 1; c < kColumnSlots; ++c) {
@@ -110,12 +135,12 @@ void PlotManager::GetRange(AxisLimits& limits) const {
   const bool reset = rangesReset.load(std::memory_order_relaxed);
   // A range that received nothing keeps what it was set to; after a reset the added
   // values alone are the range, otherwise they widen it.
-  auto combine = [reset](float set, float added, bool none, auto pick) {
+  auto combine = [reset](auto set, auto added, bool none, auto pick) {
     if (none) return set;
     return reset ? added : pick(set, added);
   };
-  const auto lower = [](float a, float b) { return std::min(a, b); };
-  const auto upper = [](float a, float b) { return std::max(a, b); };
+  const auto lower = [](auto a, auto b) { return std::min(a, b); };
+  const auto upper = [](auto a, auto b) { return std::max(a, b); };
   limits.MinX = combine(xMin.load(std::memory_order_relaxed), lowX, lowX > highX, lower);
   limits.MaxX = combine(xMax.load(std::memory_order_relaxed), highX, lowX > highX, upper);
   limits.MinY = combine(yMin.load(std::memory_order_relaxed), lowY, lowY > highY, lower);

@@ -1,6 +1,7 @@
 // The plot model over the column store: the values the readers produce go in
 // through AddValue, which keeps the counts and the data ranges; the writer takes
-// them back row by row through GetPoint. One PlotManager exists, reached by every
+// them back row by row through GetPoint. Column 0 (X) keeps doubles throughout, its
+// range included; the other columns are floats. One PlotManager exists, reached by every
 // thread through App.pPlot, and it also holds the model values that several
 // modules read (ColumnCount, RowCount, EnabledCount, ColumnFlags).
 #pragma once
@@ -36,14 +37,17 @@ struct PlotManager {
   // both bounds of its range, so that the ranges are the data's true extent.
   std::atomic<float> yMax{0.0f};
   std::atomic<float> yMin{0.0f};
-  std::atomic<float> xMin{0.0f};
-  std::atomic<float> xMax{0.0f};
+  std::atomic<double> xMin{0.0};
+  std::atomic<double> xMax{0.0};
   std::atomic<bool> rangesReset{false};  // the ranges hold the reset values
   // Extent of the finite values added to each column since the ranges were set;
   // low > high while there is none. One pair per column, so that the columns of a
-  // row do not wait on each other's stores.
+  // row do not wait on each other's stores. Column 0's pair is addedLowX and
+  // addedHighX; addedLow[0] and addedHigh[0] are not used.
   std::array<std::atomic<float>, kColumnSlots> addedLow{};
   std::array<std::atomic<float>, kColumnSlots> addedHigh{};
+  std::atomic<double> addedLowX{0.0};
+  std::atomic<double> addedHighX{0.0};
   std::array<FileEntry, kFileEntries> files{};
 
   std::atomic<std::int32_t> ColumnCount{0};
@@ -58,24 +62,28 @@ struct PlotManager {
   PlotManager& operator=(const PlotManager&) = delete;
 
   // Called by the readers with the value's row within the file and its slot; false,
-  // with nothing added, for a row of kMaxRows.
-  inline bool AddValue(std::int32_t row, std::int32_t column, float value);
+  // with nothing added, for a row of kMaxRows. Column 0 keeps the double, the others
+  // round it to float (a float argument converts exactly).
+  inline bool AddValue(std::int32_t row, std::int32_t column, double value);
   // Adds `rows` rows of `width` values (the first at row firstRow and slot column0)
   // exactly as AddValue would one by one, but a column run at a time. The value of
-  // row r and column k is values[r * layout.rowStep + k * layout.columnStep]. All or
-  // nothing: false, with nothing added, when a slot lies beyond the store or the
-  // blocks cannot be reserved; the caller then adds value by value.
+  // row r and column k is values[r * layout.rowStep + k * layout.columnStep], except
+  // that when column0 is 0 and xs is given the X of row r is xs[r] and values' column
+  // k = 0 is not read (without xs, X is values' column 0, widened). All or nothing: false, with
+  // nothing added, when a slot lies beyond the store or the blocks cannot be reserved; the caller
+  // then adds value by value.
   struct ValueLayout {
     std::ptrdiff_t rowStep, columnStep;
     // Whole rows one after the other, as records are.
     static ValueLayout RowAfterRow(std::int32_t width) { return {width, 1}; }
   };
   bool TryAddRows(std::int32_t firstRow, std::int32_t rows, std::int32_t column0,
-                  std::int32_t width, const float* values, ValueLayout layout);
+                  std::int32_t width, const float* values, ValueLayout layout,
+                  const double* xs = nullptr);
   // Walks the data row by row, column 0 to ColumnCount-1; the caller raises column
   // after each call. False at the end, or with "Get Point"/"Buffer Empty" when a
   // column runs out early.
-  bool GetPoint(std::int32_t& row, std::int32_t& column, float& value);
+  bool GetPoint(std::int32_t& row, std::int32_t& column, double& value);
   bool AddFileEntry();
   void EnableColumn(int column);
   void DisableColumn(int column);
@@ -90,11 +98,13 @@ struct PlotManager {
   void ClearBuff();
 
  private:
-  void SetRanges(float minX, float minY, float maxX, float maxY, bool reset);
+  void SetRanges(double minX, float minY, double maxX, float maxY, bool reset);
 };
 
-inline bool PlotManager::AddValue(std::int32_t row, std::int32_t column, float value) {
-  if (row >= kMaxRows || !AppendValue(store, column, value)) return false;
+inline bool PlotManager::AddValue(std::int32_t row, std::int32_t column, double value) {
+  if (row >= kMaxRows) return false;
+  const float single = static_cast<float>(value);
+  if (column == 0 ? !AppendX(store, value) : !AppendValue(store, column, single)) return false;
   if (row == 0) {
     ColumnCount.fetch_add(1, std::memory_order_release);
     if (column == 0)
@@ -102,11 +112,19 @@ inline bool PlotManager::AddValue(std::int32_t row, std::int32_t column, float v
   }
   if (RowCount.load(std::memory_order_relaxed) <= row)
     RowCount.store(row + 1, std::memory_order_release);
-  if (IsFiniteValue(value)) {  // NaN and infinities are gaps, not extent
+  // NaN and infinities are gaps, not extent.
+  if (column == 0) {
+    if (IsFiniteValue(value)) {
+      const double low = addedLowX.load(std::memory_order_relaxed);
+      const double high = addedHighX.load(std::memory_order_relaxed);
+      addedLowX.store(value < low ? value : low, std::memory_order_relaxed);
+      addedHighX.store(value > high ? value : high, std::memory_order_relaxed);
+    }
+  } else if (IsFiniteValue(single)) {
     const float low = addedLow[column].load(std::memory_order_relaxed);
     const float high = addedHigh[column].load(std::memory_order_relaxed);
-    addedLow[column].store(value < low ? value : low, std::memory_order_relaxed);
-    addedHigh[column].store(value > high ? value : high, std::memory_order_relaxed);
+    addedLow[column].store(single < low ? single : low, std::memory_order_relaxed);
+    addedHigh[column].store(single > high ? single : high, std::memory_order_relaxed);
   }
   return true;
 }

@@ -113,7 +113,7 @@ TEST_F(BinaryReaderTest, TheHundredthSlotIsTheLast) {
 }
 
 TEST_F(BinaryReaderTest, OutOfBufferSpaceKeepsWhatWasRead) {
-  SetStoreBudget(plot->store, 3 * kBlockCost);
+  SetStoreBudget(plot->store, kXBlockCost + 2 * kBlockCost);
   OpenWith(Bytes(std::vector<float>(10000, 2.0f)));
   EXPECT_EQ(ReadBinaryFile(Op(), {2, 1, BT_FLOAT}), 1);
   EXPECT_EQ(Messages(), (std::vector<ShownMessage>{{"Reading Data", "Out of Buffer Space"}}));

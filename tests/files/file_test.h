@@ -49,14 +49,22 @@ struct FileTest : testing::Test {
     while (std::size_t n = std::fread(chunk, 1, sizeof chunk, file)) text.append(chunk, n);
     return text;
   }
+  // Column 0 as floats: the readers' values here are all floats.
   std::vector<float> Column(int c) const {
     std::vector<float> values(1u << 22);
+    if (c == 0) {
+      std::vector<double> xs(values.size());
+      xs.resize(static_cast<std::size_t>(CopyOutX(xs.data(), plot->store.xChain)));
+      return std::vector<float>(xs.begin(), xs.end());
+    }
     values.resize(static_cast<std::size_t>(CopyOut(values.data(), plot->store.slots[c])));
     return values;
   }
   std::vector<std::vector<float>> StoredColumns() const {
     std::vector<std::vector<float>> columns;
-    for (int c = 0; c < kColumnSlots && plot->store.slots[c].load(); ++c)
+    for (int c = 0; c < kColumnSlots && (c == 0 ? plot->store.xChain.load() != nullptr
+                                                : plot->store.slots[c].load() != nullptr);
+         ++c)
       columns.push_back(Column(c));
     return columns;
   }

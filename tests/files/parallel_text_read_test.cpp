@@ -17,13 +17,14 @@
 
 namespace {
 
-// Everything a read leaves behind, values by their bits.
+// Everything a read leaves behind, values by their bits (as doubles, which every float
+// widens to exactly).
 struct Outcome {
   std::int32_t result = 0;
-  std::vector<std::vector<std::uint32_t>> columns;
+  std::vector<std::vector<std::uint64_t>> columns;
   std::int32_t columnCount = 0;
   std::int32_t rowCount = 0;
-  std::array<std::uint32_t, 4> range{};
+  std::array<std::uint64_t, 4> range{};
   std::vector<ShownMessage> messages;
   friend bool operator==(const Outcome&, const Outcome&) = default;
 };
@@ -34,7 +35,7 @@ void PrintTo(const Outcome& o, std::ostream* os) {
   for (const auto& column : o.columns) {
     *os << " [";
     for (std::size_t i = 0; i < column.size() && i < 12; ++i)
-      *os << std::bit_cast<float>(column[i]) << " ";
+      *os << std::bit_cast<double>(column[i]) << " ";
     *os << (column.size() > 12 ? "... " : "") << column.size() << "]";
   }
 }
@@ -50,23 +51,27 @@ struct DifferentialTest : FileTest {
     capture.Clear();
     Outcome o;
     o.result = read(Op());
-    for (const std::atomic<ColumnBlock*>& slot : plot->store.slots) {
-      ColumnBlock* const first = slot.load();
-      if (!first) break;
+    const auto take = [&o](const auto* first) {
       o.columns.emplace_back();
-      const ColumnBlock* block = first;
+      const auto* block = first;
       do {
         for (std::int32_t i = 0; i < block->count; ++i)
-          o.columns.back().push_back(std::bit_cast<std::uint32_t>(block->values[i]));
+          o.columns.back().push_back(std::bit_cast<std::uint64_t>(double(block->values[i])));
         block = block->next;
       } while (block != first);
+    };
+    if (const XBlock* x = plot->store.xChain.load()) {
+      take(x);
+      for (int c = 1; c < kColumnSlots && plot->store.slots[c].load(); ++c)
+        take(plot->store.slots[c].load());
     }
     o.columnCount = plot->ColumnCount;
     o.rowCount = plot->RowCount;
     AxisLimits range;
     plot->GetRange(range);
-    o.range = {std::bit_cast<std::uint32_t>(range.MinX), std::bit_cast<std::uint32_t>(range.MinY),
-               std::bit_cast<std::uint32_t>(range.MaxX), std::bit_cast<std::uint32_t>(range.MaxY)};
+    o.range = {
+        std::bit_cast<std::uint64_t>(range.MinX), std::bit_cast<std::uint64_t>(double(range.MinY)),
+        std::bit_cast<std::uint64_t>(range.MaxX), std::bit_cast<std::uint64_t>(double(range.MaxY))};
     o.messages = Messages();
     return o;
   }

@@ -229,7 +229,7 @@ TEST(FileOpMessage, IsShownOnlyWhileNoStopIsAsked) {
 }
 
 TEST_F(TextReaderTest, OutOfBufferSpaceKeepsWhatWasRead) {
-  SetStoreBudget(plot->store, 4 * kBlockCost);
+  SetStoreBudget(plot->store, 2 * kXBlockCost + 2 * kBlockCost);
   std::string text;
   for (int i = 0; i < 5000; ++i) text += std::to_string(i) + " " + std::to_string(-i) + "\n";
   OpenWith(text);

@@ -37,6 +37,11 @@ void WriteRows(const std::string& path, int rows, int columns, Value value) {
 std::vector<float> ColumnValues(int column) {
   PlotManager& plot = *App.pPlot;
   std::vector<float> values(kColumnSlots * 1000);
+  if (column == 0) {
+    std::vector<double> xs(values.size());
+    xs.resize(CopyOutX(xs.data(), plot.store.xChain.load()));
+    return std::vector<float>(xs.begin(), xs.end());
+  }
   const int n = CopyOut(values.data(), plot.store.slots[column].load());
   values.resize(n);
   return values;

@@ -294,8 +294,8 @@ TEST_F(ClientTest, ReadyCreatesTheScalesPlacesTheFrameAndSetsTheFirstView) {
   EXPECT_EQ(taken[1].msg, UM_SCALE);
   const AxisLimits& first = taken[1].limits;
   EXPECT_EQ(
-      (std::vector<float>{first.MinX, first.MinY, first.MaxX, first.MaxY, first.MagX, first.MagY}),
-      (std::vector<float>{0, 0, 1, 1, 1, 1}));
+      (std::vector<double>{first.MinX, first.MinY, first.MaxX, first.MaxY, first.MagX, first.MagY}),
+      (std::vector<double>{0, 0, 1, 1, 1, 1}));
   EXPECT_TRUE(capture.Messages().empty());
 }
 

@@ -144,9 +144,19 @@ struct ClipboardTest : testing::Test {
       if (plot->ColumnFlags[c]) on.push_back(c);
     return on;
   }
+  // Column 0's doubles are held as they came; most tests give it floats.
   std::vector<float> Column(int s) const {
+    if (s == 0) {
+      const std::vector<double> xs = XColumn(*plot);
+      return std::vector<float>(xs.begin(), xs.end());
+    }
     std::vector<float> values(100000);
     values.resize(static_cast<std::size_t>(CopyOut(values.data(), plot->store.slots[s])));
+    return values;
+  }
+  static std::vector<double> XColumn(const PlotManager& p) {
+    std::vector<double> values(100000);
+    values.resize(static_cast<std::size_t>(CopyOutX(values.data(), p.store.xChain)));
     return values;
   }
   std::vector<std::vector<float>> AllSlots() const {
@@ -503,8 +513,13 @@ TEST_F(ClipboardTest, CopyThenPasteCarriesColumnsToAnotherDataSet) {
   EXPECT_EQ(other.ColumnCount, 3);
   for (int s : {0, 1, 3}) {
     std::vector<float> values(16);
-    values.resize(
-        static_cast<std::size_t>(CopyOut(values.data(), other.store.slots[s == 3 ? 2 : s])));
+    if (s == 0) {
+      const std::vector<double> xs = XColumn(other);
+      values.assign(xs.begin(), xs.end());
+    } else {
+      values.resize(
+          static_cast<std::size_t>(CopyOut(values.data(), other.store.slots[s == 3 ? 2 : s])));
+    }
     EXPECT_EQ(values, Source(s, 4)) << "column " << s;
   }
 }

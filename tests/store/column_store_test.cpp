@@ -61,12 +61,12 @@ TEST(ColumnStore, CopyInAndCopyOutKeepBlocksOfAThousand) {
     SCOPED_TRACE(c.n);
     ColumnStore store;
     const std::vector<float> src = Ramp(c.n);
-    CopyIn(store, 0, src.data(), c.n);
-    ASSERT_NE(store.slots[0].load(), nullptr);  // even 0 values leave one empty block
-    EXPECT_EQ(store.slots[0].load()->count, std::min(c.n, 1000));
-    EXPECT_EQ(BlockCounts(store, 0), c.blocks);
+    CopyIn(store, 4, src.data(), c.n);
+    ASSERT_NE(store.slots[4].load(), nullptr);  // even 0 values leave one empty block
+    EXPECT_EQ(store.slots[4].load()->count, std::min(c.n, 1000));
+    EXPECT_EQ(BlockCounts(store, 4), c.blocks);
     std::vector<float> dst(static_cast<std::size_t>(c.n) + 1, -1.0f);
-    EXPECT_EQ(CopyOut(dst.data(), store.slots[0]), c.n);
+    EXPECT_EQ(CopyOut(dst.data(), store.slots[4]), c.n);
     EXPECT_EQ(std::vector<float>(dst.begin(), dst.begin() + c.n), src);
     EXPECT_EQ(dst[static_cast<std::size_t>(c.n)], -1.0f);
   }
@@ -100,50 +100,50 @@ TEST(ColumnStore, ValueWalkEndsAndStaysEndedAlsoOnAFullLastBlock) {
   for (int n : {1, 1000, 1500, 2000}) {
     SCOPED_TRACE(n);
     ColumnStore store;
-    for (int i = 0; i < n; ++i) AppendValue(store, 0, static_cast<float>(i));
+    for (int i = 0; i < n; ++i) AppendValue(store, 4, static_cast<float>(i));
     float v = -1.0f;
-    EXPECT_FALSE(NextValue(store, 0, v));  // never rewound
-    ASSERT_TRUE(RewindColumn(store, 0));
+    EXPECT_FALSE(NextValue(store, 4, v));  // never rewound
+    ASSERT_TRUE(RewindColumn(store, 4));
     for (int i = 0; i < n; ++i) {
-      ASSERT_TRUE(NextValue(store, 0, v));
+      ASSERT_TRUE(NextValue(store, 4, v));
       ASSERT_EQ(v, static_cast<float>(i));
     }
-    for (int i = 0; i < 3; ++i) EXPECT_FALSE(NextValue(store, 0, v));
+    for (int i = 0; i < 3; ++i) EXPECT_FALSE(NextValue(store, 4, v));
   }
 }
 
 TEST(ColumnStore, BlockBoundsCoverTheFiniteValuesAndCountTheOthers) {
   ColumnStore store;
-  for (float v : {3.0f, kNaN, -2.0f, kInf, 5.0f, -kInf}) AppendValue(store, 0, v);
-  for (float v : {kNaN, kInf}) AppendValue(store, 1, v);
+  for (float v : {3.0f, kNaN, -2.0f, kInf, 5.0f, -kInf}) AppendValue(store, 4, v);
+  for (float v : {kNaN, kInf}) AppendValue(store, 5, v);
   const std::vector<float> copied = {4.0f, kNaN, -9.0f};
-  CopyIn(store, 2, copied.data(), 3);
+  CopyIn(store, 6, copied.data(), 3);
   BlockSpan span;
-  ASSERT_EQ(NextBlockSpan(store, 0, span), 6);
+  ASSERT_EQ(NextBlockSpan(store, 4, span), 6);
   EXPECT_EQ(span.minValue, -2.0f);
   EXPECT_EQ(span.maxValue, 5.0f);
   EXPECT_EQ(span.nonFinite, 3);
-  ASSERT_EQ(NextBlockSpan(store, 1, span), 2);
+  ASSERT_EQ(NextBlockSpan(store, 5, span), 2);
   EXPECT_GT(span.minValue, span.maxValue);  // nothing finite: recognisable
   EXPECT_EQ(span.nonFinite, 2);
-  ASSERT_EQ(NextBlockSpan(store, 2, span), 3);
+  ASSERT_EQ(NextBlockSpan(store, 6, span), 3);
   EXPECT_EQ(span.minValue, -9.0f);
   EXPECT_EQ(span.maxValue, 4.0f);
   EXPECT_EQ(span.nonFinite, 1);
   // A block reused after a free starts counting afresh.
-  FreeChain(store, 0);
-  AppendValue(store, 0, 1.0f);
-  ResetBlockCursor(store, 0);
-  ASSERT_EQ(NextBlockSpan(store, 0, span), 1);
+  FreeChain(store, 4);
+  AppendValue(store, 4, 1.0f);
+  ResetBlockCursor(store, 4);
+  ASSERT_EQ(NextBlockSpan(store, 4, span), 1);
   EXPECT_EQ(span.nonFinite, 0);
 }
 
 TEST(ColumnStore, FreesCountBlocksAndLostBlocksShow) {
   ColumnStore store;
-  AppendValue(store, 0, 1.0f);
-  EXPECT_EQ(FreeChain(store, 0), 1);
-  EXPECT_EQ(store.slots[0].load(), nullptr);
-  EXPECT_EQ(FreeChain(store, 0), 0);
+  AppendValue(store, 4, 1.0f);
+  EXPECT_EQ(FreeChain(store, 4), 1);
+  EXPECT_EQ(store.slots[4].load(), nullptr);
+  EXPECT_EQ(FreeChain(store, 4), 0);
   for (int i = 0; i < 2001; ++i) AppendValue(store, 7, 1.0f);
   AppendValue(store, 9, 1.0f);
   EXPECT_EQ(FreeAll(store), 4);
@@ -159,25 +159,25 @@ TEST(ColumnStore, FreesCountBlocksAndLostBlocksShow) {
 
 TEST(ColumnStore, ScanRangeKeepsItsSeedsAndSkipsNonFiniteValues) {
   ColumnStore store;
-  for (float v : {-2000000.0f, kNaN, -3000000.0f, -kInf}) AppendValue(store, 0, v);
+  for (float v : {-2000000.0f, kNaN, -3000000.0f, -kInf}) AppendValue(store, 4, v);
   float min = 1000000.0f, max = -1000000.0f;
-  EXPECT_EQ(ScanRange(store.slots[0], min, max), 4);
+  EXPECT_EQ(ScanRange(store.slots[4], min, max), 4);
   EXPECT_EQ(max, -1000000.0f);
   EXPECT_EQ(min, -3000000.0f);
-  EXPECT_EQ(ScanRange(store.slots[1], min, max), 0);
+  EXPECT_EQ(ScanRange(store.slots[5], min, max), 0);
 }
 
 TEST(ColumnStore, TheBudgetRefusesBlocksAsIfMemoryRanOut) {
   ColumnStore store;
   SetStoreBudget(store, 2 * kBlockCost);
-  for (int i = 0; i < 2000; ++i) ASSERT_TRUE(AppendValue(store, i % 2, 1.0f));
-  EXPECT_FALSE(AppendValue(store, 0, 1.0f));  // a third block
-  EXPECT_FALSE(AppendValue(store, 2, 1.0f));
+  for (int i = 0; i < 2000; ++i) ASSERT_TRUE(AppendValue(store, 4 + i % 2, 1.0f));
+  EXPECT_FALSE(AppendValue(store, 4, 1.0f));  // a third block
+  EXPECT_FALSE(AppendValue(store, 6, 1.0f));
   EXPECT_EQ(store.LiveBlocks, 2);
-  EXPECT_EQ(BlockCounts(store, 0), std::vector<int>{1000});
+  EXPECT_EQ(BlockCounts(store, 4), std::vector<int>{1000});
   EXPECT_FALSE(ReserveBlocks(store, 1));
-  FreeChain(store, 1);
-  EXPECT_TRUE(AppendValue(store, 0, 1.0f));  // a freed block is reused
+  FreeChain(store, 5);
+  EXPECT_TRUE(AppendValue(store, 4, 1.0f));  // a freed block is reused
 }
 
 TEST(ColumnStore, AppendRunMatchesValueByValueAppends) {
@@ -191,29 +191,29 @@ TEST(ColumnStore, AppendRunMatchesValueByValueAppends) {
       SCOPED_TRACE(testing::Message() << "stride " << c.stride << ", start " << start);
       ColumnStore byValue, byRun;
       for (int i = 0; i < start; ++i) {
-        AppendValue(byValue, 0, 0.5f);
-        AppendValue(byRun, 0, 0.5f);
+        AppendValue(byValue, 4, 0.5f);
+        AppendValue(byRun, 4, 0.5f);
       }
       std::vector<float> many;
       for (int i = 0; i < 700; ++i) many.insert(many.end(), src.begin(), src.end());
       const int n = static_cast<int>(many.size()) / c.stride;
       for (int i = 0; i < n; ++i)
-        AppendValue(byValue, 0, many[static_cast<std::size_t>(i * c.stride)]);
+        AppendValue(byValue, 4, many[static_cast<std::size_t>(i * c.stride)]);
       float low = kInf, high = -kInf;
-      ASSERT_TRUE(AppendRun(byRun, 0, many.data(), c.stride, n, low, high));
+      ASSERT_TRUE(AppendRun(byRun, 4, many.data(), c.stride, n, low, high));
       EXPECT_EQ(low, c.low);
       EXPECT_EQ(high, c.high);
-      ASSERT_EQ(BlockCounts(byRun, 0), BlockCounts(byValue, 0));
-      for (BlockSpan r, v; NextBlockSpan(byRun, 0, r) && NextBlockSpan(byValue, 0, v);) {
+      ASSERT_EQ(BlockCounts(byRun, 4), BlockCounts(byValue, 4));
+      for (BlockSpan r, v; NextBlockSpan(byRun, 4, r) && NextBlockSpan(byValue, 4, v);) {
         ASSERT_EQ(r.nonFinite, v.nonFinite);
         ASSERT_EQ(r.minValue, v.minValue);
         ASSERT_EQ(r.maxValue, v.maxValue);
       }
-      ResetBlockCursor(byRun, 0);
-      ResetBlockCursor(byValue, 0);
+      ResetBlockCursor(byRun, 4);
+      ResetBlockCursor(byValue, 4);
       std::vector<float> a(8000), b(8000);
-      const int copied = CopyOut(a.data(), byValue.slots[0]);
-      ASSERT_EQ(CopyOut(b.data(), byRun.slots[0]), copied);
+      const int copied = CopyOut(a.data(), byValue.slots[4]);
+      ASSERT_EQ(CopyOut(b.data(), byRun.slots[4]), copied);
       for (int i = 0; i < copied; ++i)
         ASSERT_TRUE(a[i] == b[i] || (std::isnan(a[i]) && std::isnan(b[i]))) << i;
     }
@@ -253,32 +253,32 @@ TEST(ColumnStore, TheOrderOfAColumnIsKeptOnEveryWayOfAppending) {
     SCOPED_TRACE(c.name);
     const int n = static_cast<int>(c.values.size());
     ColumnStore byValue, byRun, strided, copied;
-    for (const float v : c.values) ASSERT_TRUE(AppendValue(byValue, 0, v));
+    for (const float v : c.values) ASSERT_TRUE(AppendValue(byValue, 4, v));
     float low = kInf, high = -kInf;
-    ASSERT_TRUE(AppendRun(byRun, 0, c.values.data(), 1, n, low, high));
-    std::vector<float> rows;  // the values as column 0 of rows of two
+    ASSERT_TRUE(AppendRun(byRun, 4, c.values.data(), 1, n, low, high));
+    std::vector<float> rows;  // the values as the first column of rows of two
     for (const float v : c.values) rows.insert(rows.end(), {v, 9.0f});
-    ASSERT_TRUE(AppendRun(strided, 0, rows.data(), 2, n, low, high));
-    CopyIn(copied, 0, c.values.data(), n);
-    EXPECT_EQ(OrderOf(byValue, 0), c.order);
-    EXPECT_EQ(OrderOf(byRun, 0), c.order);
-    EXPECT_EQ(OrderOf(strided, 0), c.order);
-    EXPECT_EQ(OrderOf(copied, 0), c.order);
+    ASSERT_TRUE(AppendRun(strided, 4, rows.data(), 2, n, low, high));
+    CopyIn(copied, 4, c.values.data(), n);
+    EXPECT_EQ(OrderOf(byValue, 4), c.order);
+    EXPECT_EQ(OrderOf(byRun, 4), c.order);
+    EXPECT_EQ(OrderOf(strided, 4), c.order);
+    EXPECT_EQ(OrderOf(copied, 4), c.order);
   }
 }
 
 TEST(ColumnStore, AFreedChainLeavesNoOrderBehind) {
   ColumnStore store;
-  for (const float v : {3.0f, 1.0f, 2.0f}) AppendValue(store, 0, v);
-  ASSERT_EQ(OrderOf(store, 0), ColumnOrder::Unordered);
-  FreeChain(store, 0);  // its blocks go back to the pool and come out again
-  for (const float v : {1.0f, 2.0f}) AppendValue(store, 0, v);
-  EXPECT_EQ(OrderOf(store, 0), ColumnOrder::Ascending);
+  for (const float v : {3.0f, 1.0f, 2.0f}) AppendValue(store, 4, v);
+  ASSERT_EQ(OrderOf(store, 4), ColumnOrder::Unordered);
+  FreeChain(store, 4);  // its blocks go back to the pool and come out again
+  for (const float v : {1.0f, 2.0f}) AppendValue(store, 4, v);
+  EXPECT_EQ(OrderOf(store, 4), ColumnOrder::Ascending);
   FreeAll(store);
   ResetStore(store);
-  AppendValue(store, 0, 2.0f);
-  AppendValue(store, 0, 1.0f);
-  EXPECT_EQ(OrderOf(store, 0), ColumnOrder::Descending);
+  AppendValue(store, 4, 2.0f);
+  AppendValue(store, 4, 1.0f);
+  EXPECT_EQ(OrderOf(store, 4), ColumnOrder::Descending);
 }
 
 // The drawing thread walks blocks while the file worker appends. Every value a walk
@@ -292,13 +292,13 @@ TEST(ColumnStore, BlockWalksRaceFreeAgainstAppends) {
     float run[500];
     for (int i = 0; i < kValues;) {
       if ((i / 500) % 2 == 0) {  // alternate single appends and runs
-        for (int c = 0; c < kColumns; ++c) AppendValue(store, c, static_cast<float>(i));
+        for (int c = 0; c < kColumns; ++c) AppendValue(store, 1 + c, static_cast<float>(i));
         ++i;
       } else {
         for (int k = 0; k < 500; ++k) run[k] = static_cast<float>(i + k);
         for (int c = 0; c < kColumns; ++c) {
           float low = kInf, high = -kInf;
-          AppendRun(store, c, run, 1, 500, low, high);
+          AppendRun(store, 1 + c, run, 1, 500, low, high);
         }
         i += 500;
       }
@@ -312,10 +312,10 @@ TEST(ColumnStore, BlockWalksRaceFreeAgainstAppends) {
     finalWalk = done.load();
     WalkLock lock(store);
     for (int c = 0; c < kColumns; ++c) {
-      ResetBlockCursor(store, c);
+      ResetBlockCursor(store, 1 + c);
       BlockSpan span;
       int seen = 0;
-      while (NextBlockSpan(store, c, span) > 0) {
+      while (NextBlockSpan(store, 1 + c, span) > 0) {
         for (int i = 0; i < span.count; ++i) {
           const float v = span.values[i];
           ASSERT_EQ(v, static_cast<float>(seen + i));

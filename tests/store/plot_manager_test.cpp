@@ -30,9 +30,19 @@ struct PlotManagerTest : testing::Test {
     plot->GetRange(limits);
     return limits;
   }
+  // Column 0's doubles are held as they came; these tests give it floats.
   std::vector<float> Column(int c) const {
+    if (c == 0) {
+      const std::vector<double> xs = XColumn();
+      return std::vector<float>(xs.begin(), xs.end());
+    }
     std::vector<float> values(100000);
     values.resize(static_cast<std::size_t>(CopyOut(values.data(), plot->store.slots[c])));
+    return values;
+  }
+  std::vector<double> XColumn() const {
+    std::vector<double> values(100000);
+    values.resize(static_cast<std::size_t>(CopyOutX(values.data(), plot->store.xChain)));
     return values;
   }
 };
@@ -100,14 +110,14 @@ TEST_F(PlotManagerTest, SetRangeIsWidenedByLaterValues) {
 
 TEST_F(PlotManagerTest, GetPointWalksRowByRowThenEndsQuietly) {
   AddRows({{0, 1, 2}, {10, 11, 12}});
-  std::vector<float> seen;
+  std::vector<double> seen;
   int row = 0, column = 0;
-  float value = 0;
+  double value = 0;
   while (plot->GetPoint(row, column, value)) {
     seen.push_back(value);
     ++column;
   }
-  EXPECT_EQ(seen, (std::vector<float>{0, 1, 2, 10, 11, 12}));
+  EXPECT_EQ(seen, (std::vector<double>{0, 1, 2, 10, 11, 12}));
   EXPECT_TRUE(capture.Messages().empty());
   // A second walk rewinds on row 0.
   row = column = 0;
@@ -118,7 +128,7 @@ TEST_F(PlotManagerTest, GetPointWalksRowByRowThenEndsQuietly) {
 TEST_F(PlotManagerTest, GetPointReportsAShortColumnOnce) {
   AddRows({{0, 1}, {10}});
   int row = 0, column = 0, values = 0;
-  float value = 0;
+  double value = 0;
   while (plot->GetPoint(row, column, value)) ++values, ++column;
   EXPECT_EQ(values, 3);
   EXPECT_EQ(capture.Messages(), (std::vector<ShownMessage>{{"Get Point", "Buffer Empty"}}));
@@ -222,8 +232,8 @@ TEST_F(PlotManagerTest, AddingRowsInRunsEqualsAddingValueByValue) {
   AxisLimits a, b;
   plot->GetRange(a);
   byValue.GetRange(b);
-  EXPECT_EQ(std::vector<float>({a.MinX, a.MaxX, a.MinY, a.MaxY}),
-            std::vector<float>({b.MinX, b.MaxX, b.MinY, b.MaxY}));
+  EXPECT_EQ(std::vector<double>({a.MinX, a.MaxX, a.MinY, a.MaxY}),
+            std::vector<double>({b.MinX, b.MaxX, b.MinY, b.MaxY}));
   for (int c = 0; c < 5; ++c) {
     std::vector<float> x(10000), y(10000);
     const int n = CopyOut(x.data(), plot->store.slots[c]);
