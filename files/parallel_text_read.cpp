@@ -142,15 +142,17 @@ class PieceRows {
     return true;
   }
   // Moves each run's values column after column into `columns` (room for them is made
-  // when it has too little), as the store takes them fastest.
+  // when it has too little), as the store takes them fastest; the first column not,
+  // when the rows keep their X apart.
   void RunsToColumns(Floats columns) {
     if (columns.capacity < size_) columns = {std::make_unique_for_overwrite<float[]>(size_), size_};
+    const std::int32_t firstColumn = keepsX_ ? 1 : 0;
     std::size_t at = 0;
     for (const Run& run : runs_) {
       const float* from = scratch_->data.get() + at;
       float* to = columns.data.get() + at;
       for (std::int32_t r = 0; r < run.rows; ++r)
-        for (std::int32_t k = 0; k < run.width; ++k)
+        for (std::int32_t k = firstColumn; k < run.width; ++k)
           to[static_cast<std::size_t>(k) * run.rows + r] =
               from[static_cast<std::size_t>(r) * run.width + k];
       at += static_cast<std::size_t>(run.rows) * run.width;
@@ -369,7 +371,7 @@ class PieceRead {
     if (rows == run.rows) return batch_.AddColumns(firstRow, rows, values, run.width, xs);
     // Rarely: the rows past the highest are cut off, so the columns are gathered anew.
     std::vector<float> start(static_cast<std::size_t>(rows) * run.width);
-    for (std::int32_t k = 0; k < run.width; ++k)
+    for (std::int32_t k = xs ? 1 : 0; k < run.width; ++k)
       std::copy_n(values + static_cast<std::ptrdiff_t>(k) * run.rows, rows,
                   start.begin() + static_cast<std::ptrdiff_t>(k) * rows);
     return batch_.AddColumns(firstRow, rows, start.data(), run.width, xs);
