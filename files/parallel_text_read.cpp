@@ -129,7 +129,7 @@ class PieceRows {
   // Where the X of the row NextRow() gave goes; nullptr when the rows have no X.
   double* NextX() {
     if (!keepsX_) return nullptr;
-    if (rows_ == xs_.capacity) Grow(xs_, rows_, 1 << 16);
+    if (rows_ == xs_.capacity) Grow(xs_, rows_, 1 << 12);
     return xs_.data.get() + rows_;
   }
   bool EndRow(std::int32_t, std::int32_t width) {

@@ -53,13 +53,25 @@ struct FileTest : testing::Test {
   // as their floats, which a double holds exactly.
   std::vector<double> Column(int c) const {
     if (c == 0) {
-      std::vector<double> xs(1u << 22);
-      xs.resize(static_cast<std::size_t>(CopyOutX(xs.data(), plot->store.xChain)));
+      const XBlock* first = plot->store.xChain.load();
+      std::vector<double> xs(Room(first));
+      xs.resize(static_cast<std::size_t>(CopyOutX(xs.data(), first)));
       return xs;
     }
-    std::vector<float> values(1u << 22);
-    values.resize(static_cast<std::size_t>(CopyOut(values.data(), plot->store.slots[c])));
+    const ColumnBlock* first = plot->store.slots[c].load();
+    std::vector<float> values(Room(first));
+    values.resize(static_cast<std::size_t>(CopyOut(values.data(), first)));
     return {values.begin(), values.end()};
+  }
+  // Room for what CopyOut writes of a chain: a whole block's room per block.
+  template <class Block>
+  static std::size_t Room(const Block* first) {
+    std::size_t blocks = 0;
+    for (const Block* block = first; block; block = block->next.load()) {
+      ++blocks;
+      if (block->next.load() == first) break;
+    }
+    return blocks * kBlockValues;
   }
   bool HasColumn(int c) const {
     return c == 0 ? plot->store.xChain.load() != nullptr : plot->store.slots[c].load() != nullptr;
