@@ -16,32 +16,38 @@
 namespace {
 
 struct KeepingClipboard final : ClipboardPort {
-  std::vector<std::byte> block;
+  std::vector<std::byte> block, wideBlock;
   std::size_t textBytes = 0;
   bool Open() override { return true; }
   void Close() override {}
-  bool SetBlock(std::span<const std::byte> bytes, std::string_view text) override {
+  bool SetBlocks(std::span<const std::byte> bytes, std::span<const std::byte> wide,
+                 std::string_view text) override {
     block.assign(bytes.begin(), bytes.end());
+    wideBlock.assign(wide.begin(), wide.end());
     textBytes = text.size();
     return true;
   }
-  ClipBytes QueryBlock() override {
+  ClipBytes QueryBlock(ClipFormat format) override {
+    const std::vector<std::byte>& kept = format == ClipFormat::DoubleX ? wideBlock : block;
     ClipBytes copy{
-        {static_cast<std::byte*>(std::malloc(block.size())), [](void* p) { std::free(p); }},
-        block.size()};
-    std::memcpy(copy.data.get(), block.data(), block.size());
+        {static_cast<std::byte*>(std::malloc(kept.size())), [](void* p) { std::free(p); }},
+        kept.size()};
+    std::memcpy(copy.data.get(), kept.data(), kept.size());
     return copy;
   }
 };
 
-// Four columns as big.txt has them: X = row * 0.001, sin X, cos X and a slow walk.
+// Four columns as big.txt has them: X = row * 0.001 (a double), sin X, cos X and a slow
+// walk.
 void Fill(PlotManager& plot, int rows) {
   std::vector<float> values(static_cast<std::size_t>(rows));
-  for (int c = 0; c < 4; ++c) {
+  std::vector<double> xs(static_cast<std::size_t>(rows));
+  for (int r = 0; r < rows; ++r) xs[r] = r * 0.001;
+  CopyInX(plot.store, xs.data(), rows);
+  for (int c = 1; c < 4; ++c) {
     for (int r = 0; r < rows; ++r) {
       const double x = r * 0.001;
-      values[r] = static_cast<float>(c == 0   ? x
-                                     : c == 1 ? std::sin(x)
+      values[r] = static_cast<float>(c == 1   ? std::sin(x)
                                      : c == 2 ? std::cos(x)
                                               : std::sin(x * 0.37) * 3.0);
     }

@@ -6,6 +6,7 @@
 #include <QGuiApplication>
 #include <QMimeData>
 #include <cstring>
+#include <map>
 #include <string>
 
 #include "platform/control.h"
@@ -22,12 +23,26 @@ using namespace detail;
 namespace {
 
 constexpr char kBlockFormat[] = "application/x-tracely-clipblock";
+constexpr char kX64Format[] = "application/x-tracely-clipblock-x64";
+
+const char* MimeOf(std::uint32_t format) {
+  return format == CF_CLIPBLOCK_X64 ? kX64Format : kBlockFormat;
+}
+
+// The blocks set while the clipboard has been open, by format, and their rendering:
+// what each SetClipbrdData puts on the clipboard together. Only the owner touches it.
+struct Pending {
+  std::map<std::uint32_t, QByteArray> blocks;
+  std::string text;
+  QString qtText;
+};
 
 // Who has the clipboard open, and how many times. A thread whose connection has closed
 // (it terminated or ended) has it no longer.
 struct Ownership : Waitable {
   std::shared_ptr<ThreadState> owner;  // guarded by mutex
   int depth = 0;                       // guarded by mutex
+  Pending pending;                     // the owner's, emptied when it takes or ends it
 
   bool HeldBy(const ThreadState& ts) const { return owner.get() == &ts && owner->hab(); }
   bool Free() const { return !owner || !owner->hab(); }
@@ -52,7 +67,7 @@ bool MayUse(Hab hab, std::uint32_t format) {
     std::lock_guard lock(c.mutex);
     if (!c.HeldByCaller()) return false;
   }
-  if (format != CF_TEXT) {
+  if (format != CF_TEXT && format != CF_CLIPBLOCK_X64) {
     SetError(ERR_INVALID_FORMAT);
     return false;
   }
@@ -86,6 +101,7 @@ bool OpenClipbrd(Hab hab) {
     if (!c.Free()) return false;
     c.owner = self;
     c.depth = 1;
+    c.pending = {};
     return true;
   };
   // An owner that ends without closing wakes nobody: look again now and then.
@@ -102,13 +118,16 @@ bool CloseClipbrd(Hab hab) {
     if (!c.HeldByCaller()) return false;
     if (--c.depth > 0) return true;
     c.owner.reset();
+    c.pending = {};
   }
   c.WakeAll();
   return true;
 }
 
 bool EmptyClipbrd(Hab hab) {
-  return MayUse(hab, CF_TEXT) && WithQtClipboard([](QClipboard* clipboard) { clipboard->clear(); });
+  if (!MayUse(hab, CF_TEXT)) return false;
+  Clipboard().pending = {};
+  return WithQtClipboard([](QClipboard* clipboard) { clipboard->clear(); });
 }
 
 bool SetClipbrdData(Hab hab, const void* data, std::uint32_t size, std::string_view text,
@@ -119,12 +138,17 @@ bool SetClipbrdData(Hab hab, const void* data, std::uint32_t size, std::string_v
     return false;
   }
   // Copied here, so that the caller may release the block as soon as the call returns.
-  const std::string bytes(static_cast<const char*>(data), size);
-  const std::string plain(text);
+  // The text of the blocks set together is mostly the same: converted once.
+  Pending& pending = Clipboard().pending;
+  pending.blocks[format] = QByteArray(static_cast<const char*>(data), static_cast<qsizetype>(size));
+  if (pending.qtText.isNull() || pending.text != text) {
+    pending.text = text;
+    pending.qtText = ToQt(pending.text);
+  }
   return WithQtClipboard([&](QClipboard* clipboard) {
     auto* mime = new QMimeData();  // the clipboard takes it over
-    mime->setData(kBlockFormat, QByteArray(bytes.data(), static_cast<qsizetype>(bytes.size())));
-    mime->setText(ToQt(plain));
+    for (const auto& [each, bytes] : pending.blocks) mime->setData(MimeOf(each), bytes);
+    mime->setText(pending.qtText);
     clipboard->setMimeData(mime);
   });
 }
@@ -135,8 +159,8 @@ void* QueryClipbrdData(Hab hab, std::uint32_t format, std::uint32_t* size) {
   std::string bytes;
   if (!WithQtClipboard([&](QClipboard* clipboard) {
         const QMimeData* mime = clipboard->mimeData();
-        if (mime == nullptr || !mime->hasFormat(kBlockFormat)) return;
-        const QByteArray block = mime->data(kBlockFormat);
+        if (mime == nullptr || !mime->hasFormat(MimeOf(format))) return;
+        const QByteArray block = mime->data(MimeOf(format));
         bytes.assign(block.constData(), static_cast<std::size_t>(block.size()));
       }) ||
       bytes.empty() || bytes.size() > 0xFFFFFFFFu) {
@@ -159,7 +183,8 @@ bool QueryClipbrdFmtInfo(Hab hab, std::uint32_t format, std::uint32_t* formatInf
   bool there = false;
   WithQtClipboard([&](QClipboard* clipboard) {
     const QMimeData* mime = clipboard->mimeData();
-    there = mime != nullptr && (mime->hasFormat(kBlockFormat) || mime->hasText());
+    there = mime != nullptr &&
+            (mime->hasFormat(MimeOf(format)) || (format == CF_TEXT && mime->hasText()));
   });
   if (there && formatInfo != nullptr) *formatInfo = CFI_POINTER;
   return there;

@@ -5,7 +5,9 @@
 // program's private format ("application/x-tracely-clipblock": the bytes, whose count is
 // their size), beside a plain-text rendering that the caller gives for other programs
 // ("text/plain"). A query for the block answers only a block of that private format;
-// plain text of other programs counts as text of the format but is no block.
+// plain text of other programs counts as text of the format but is no block. The private
+// format CF_CLIPBLOCK_X64 (also with CFI_POINTER) is a second block of bytes that travels
+// beside it ("application/x-tracely-clipblock-x64"); it is never text.
 //
 // Between OpenClipbrd and CloseClipbrd the calling thread has the clipboard to itself:
 // another thread's OpenClipbrd waits, serving its sends, until it is closed. The data calls
@@ -22,6 +24,8 @@ namespace pm {
 
 inline constexpr std::uint32_t CF_TEXT = 1;
 inline constexpr std::uint32_t CFI_POINTER = 0x0400;
+// A private format's number, from the range of registered formats.
+inline constexpr std::uint32_t CF_CLIPBLOCK_X64 = 0xC001;
 
 // WinOpenClipbrd: the clipboard for the calling thread alone, waiting while another thread
 // has it; opening it again on the same thread is counted.
@@ -31,16 +35,19 @@ bool CloseClipbrd(Hab hab);
 // WinEmptyClipbrd: takes everything off the clipboard.
 bool EmptyClipbrd(Hab hab);
 // WinSetClipbrdData: puts size bytes at data on the clipboard as the block of format
-// CF_TEXT (formatInfo CFI_POINTER), with text as their plain-text rendering, in place of
-// whatever the clipboard held.
+// CF_TEXT or CF_CLIPBLOCK_X64 (formatInfo CFI_POINTER), with text as the plain-text
+// rendering. The blocks set since this thread opened the clipboard (or since its last
+// EmptyClipbrd) stay beside it; together they take the place of whatever the clipboard
+// held before.
 bool SetClipbrdData(Hab hab, const void* data, std::uint32_t size, std::string_view text,
                     std::uint32_t format, std::uint32_t formatInfo);
 // WinQueryClipbrdData: a copy of the block on the clipboard in a new memory object of
 // control.h (the caller releases it with FreeMem) and its size in bytes; null when the
 // clipboard holds no block.
 void* QueryClipbrdData(Hab hab, std::uint32_t format, std::uint32_t* size);
-// WinQueryClipbrdFmtInfo: whether the clipboard holds data of format, a block or any plain
-// text; formatInfo (may be null) receives CFI_POINTER.
+// WinQueryClipbrdFmtInfo: whether the clipboard holds data of format (for CF_TEXT a block
+// or any plain text, for CF_CLIPBLOCK_X64 its block); formatInfo (may be null) receives
+// CFI_POINTER.
 bool QueryClipbrdFmtInfo(Hab hab, std::uint32_t format, std::uint32_t* formatInfo);
 
 }  // namespace pm

@@ -22,20 +22,32 @@ void ReleaseObject(void* object) {
   pm::FreeMem(object);
 }
 
-// The block travels as the layer's private format, whose size comes with it, and its
-// text rendering as plain text beside it.
+std::uint32_t LayerFormat(ClipFormat format) {
+  return format == ClipFormat::DoubleX ? pm::CF_CLIPBLOCK_X64 : pm::CF_TEXT;
+}
+
+// Each block travels as one of the layer's private formats, whose size comes with it,
+// and their text rendering as plain text beside them. The Floats block goes first: a
+// clipboard that takes it but not the other still serves every running copy.
 class LayerClipboard final : public ClipboardPort {
  public:
   bool Open() override { return pm::OpenClipbrd(App.habMain); }
   void Close() override { pm::CloseClipbrd(App.habMain); }
-  bool SetBlock(std::span<const std::byte> block, std::string_view text) override {
-    return pm::SetClipbrdData(App.habMain, block.data(), static_cast<std::uint32_t>(block.size()),
-                              text, pm::CF_TEXT, pm::CFI_POINTER);
+  bool SetBlocks(std::span<const std::byte> block, std::span<const std::byte> wideBlock,
+                 std::string_view text) override {
+    return Set(block, text, ClipFormat::Floats) && Set(wideBlock, text, ClipFormat::DoubleX);
   }
-  ClipBytes QueryBlock() override {
+  ClipBytes QueryBlock(ClipFormat format) override {
     std::uint32_t size = 0;
-    auto* copy = static_cast<std::byte*>(pm::QueryClipbrdData(App.habMain, pm::CF_TEXT, &size));
+    auto* copy =
+        static_cast<std::byte*>(pm::QueryClipbrdData(App.habMain, LayerFormat(format), &size));
     return {{copy, &ReleaseObject}, size};
+  }
+
+ private:
+  static bool Set(std::span<const std::byte> block, std::string_view text, ClipFormat format) {
+    return pm::SetClipbrdData(App.habMain, block.data(), static_cast<std::uint32_t>(block.size()),
+                              text, LayerFormat(format), pm::CFI_POINTER);
   }
 };
 

@@ -14,22 +14,27 @@
 #include "app/message.h"
 #include "store/plot_manager.h"
 
-// The areas are copied as the host's floats, which are the block's only on a
-// little-endian host.
+// The areas are copied as the host's floats and doubles, which are the block's only on
+// a little-endian host.
 static_assert(std::endian::native == std::endian::little);
-static_assert(std::numeric_limits<float>::is_iec559);
+static_assert(std::numeric_limits<float>::is_iec559 && std::numeric_limits<double>::is_iec559);
 
 namespace {
 
 ClipboardPort* Port = nullptr;
 ClipBytes Held;
+ClipBytes HeldX;
 
 void FreeBytes(void* bytes) {
   std::free(bytes);
 }
 
-std::uint64_t AreaOffset(std::int64_t rows, std::int64_t area) {
-  return kClipHeaderBytes + 4 * static_cast<std::uint64_t>(rows) * static_cast<std::uint64_t>(area);
+// Where area `area` of a block of `rows` rows starts: in a block with X as doubles,
+// area 0 takes 8 bytes a row and every later area starts one float area further on.
+std::uint64_t AreaOffset(std::int64_t rows, std::int64_t area, ClipFormat format) {
+  const std::uint64_t widen = format == ClipFormat::DoubleX && area > 0 ? 1 : 0;
+  return kClipHeaderBytes +
+         4 * static_cast<std::uint64_t>(rows) * (static_cast<std::uint64_t>(area) + widen);
 }
 
 void PutWord(ClipBytes& block, std::size_t at, std::uint32_t word) {
@@ -48,81 +53,116 @@ std::int32_t GetInt(std::span<const std::byte> block, std::size_t at) {
 
 // A zero-filled block; no data when it is too large for its 32-bit offsets and
 // size, or the memory cannot be had.
-ClipBytes MakeBlock(std::int32_t rows, int areas) {
+ClipBytes MakeBlock(std::int32_t rows, int areas, ClipFormat format) {
   ClipBytes block{{nullptr, &FreeBytes}, 0};
   if (rows < 0) return block;
-  const std::uint64_t size = AreaOffset(rows, areas);
+  const std::uint64_t size = AreaOffset(rows, areas, format);
   if (size > std::numeric_limits<std::uint32_t>::max()) return block;
   block.data.reset(static_cast<std::byte*>(std::calloc(size, 1)));
   if (block.data) block.size = size;
   return block;
 }
 
-// Copies the first values of a chain, at most limit of them, to dst. A column can
-// hold more values than RowCount (a row wider than row 0), and its area has room for
-// RowCount only.
-int CopyAtMost(std::byte* dst, const ColumnBlock* first, int limit) {
+// Copies the first values of a chain, at most limit of them, to dst, which need not be
+// aligned for them. A column can hold more values than RowCount (a row wider than row
+// 0), and its area has room for RowCount only.
+template <class Value>
+int CopyAtMost(std::byte* dst, const BasicBlock<Value>* first, int limit) {
   if (!first) return 0;
   int total = 0;
-  const ColumnBlock* block = first;
+  const BasicBlock<Value>* block = first;
   do {
     const int n = std::min(block->count.load(std::memory_order_acquire), limit - total);
-    std::memcpy(dst + 4 * static_cast<std::size_t>(total), block->values,
-                4 * static_cast<std::size_t>(n));
+    std::memcpy(dst + sizeof(Value) * static_cast<std::size_t>(total), block->values,
+                sizeof(Value) * static_cast<std::size_t>(n));
     total += n;
     block = block->next.load(std::memory_order_acquire);
   } while (block != first && total < limit);
   return total;
 }
 
-// The same for the X chain, each value rounded to float.
-int CopyXAtMost(std::byte* dst, const XBlock* first, int limit) {
-  if (!first) return 0;
-  int total = 0;
-  const XBlock* block = first;
-  do {
-    const int n = std::min(block->count.load(std::memory_order_acquire), limit - total);
-    for (int i = 0; i < n; ++i) {
-      const auto value = static_cast<float>(block->values[i]);
-      std::memcpy(dst + 4 * static_cast<std::size_t>(total + i), &value, sizeof value);
-    }
-    total += n;
-    block = block->next.load(std::memory_order_acquire);
-  } while (block != first && total < limit);
-  return total;
+// n values of one type at src as another at dst, neither aligned.
+template <class From, class To>
+void Convert(std::byte* dst, const std::byte* src, int n) {
+  for (int r = 0; r < n; ++r) {
+    From value;
+    std::memcpy(&value, src + sizeof(From) * static_cast<std::size_t>(r), sizeof value);
+    const auto converted = static_cast<To>(value);
+    std::memcpy(dst + sizeof(To) * static_cast<std::size_t>(r), &converted, sizeof converted);
+  }
 }
 
+template <class Value>
 void FillWithGaps(std::byte* area, int from, int to) {
-  constexpr float kGap = std::numeric_limits<float>::quiet_NaN();
+  constexpr Value kGap = std::numeric_limits<Value>::quiet_NaN();
   for (int r = from; r < to; ++r)
-    std::memcpy(area + 4 * static_cast<std::size_t>(r), &kGap, sizeof kGap);
+    std::memcpy(area + sizeof(Value) * static_cast<std::size_t>(r), &kGap, sizeof kGap);
 }
 
-// The columns of a block as text for other programs: a row a line, the values
-// separated by tabs, each in the shortest form that reads back as the same float.
-// Empty when there is no memory for it: the block travels all the same.
+// One stored column into area `area` of both blocks: X (column 0) exactly into the
+// block with X as doubles and rounded into the other; any other column's floats into
+// both, widened where it lands in the double area 0 (column 0 held no value). The
+// number of values the column gave; the rows it lacks are gaps, not values, so that a
+// Paste does not draw them as zeros.
+int StoreColumn(const PlotManager& plot, int j, std::int32_t rows, int area, ClipBytes& block,
+                ClipBytes& wide) {
+  std::byte* const floats = block.data.get() + AreaOffset(rows, area, ClipFormat::Floats);
+  std::byte* const doubles = wide.data.get() + AreaOffset(rows, area, ClipFormat::DoubleX);
+  int copied;
+  if (j == 0) {
+    copied = CopyAtMost(doubles, plot.store.xChain.load(std::memory_order_acquire), rows);
+    Convert<double, float>(floats, doubles, copied);
+  } else {
+    copied = CopyAtMost(floats, plot.store.slots[j].load(std::memory_order_acquire), rows);
+    if (area == 0)
+      Convert<float, double>(doubles, floats, copied);
+    else
+      std::memcpy(doubles, floats, 4 * static_cast<std::size_t>(copied));
+  }
+  if (copied == 0) return 0;
+  FillWithGaps<float>(floats, copied, rows);
+  if (area == 0)
+    FillWithGaps<double>(doubles, copied, rows);
+  else
+    FillWithGaps<float>(doubles, copied, rows);
+  return copied;
+}
+
+// The columns of a block with X as doubles as text for other programs: a row a line,
+// the values separated by tabs. Column 0 in the shortest form that reads back as the
+// same double (which is the float's shortest form wherever that form does), the others
+// in the shortest form that reads back as the same float. Empty when there is no
+// memory for it: the blocks travel all the same.
 std::string BlockText(std::span<const std::byte> block) {
   const int columns = GetInt(block, kClipColumnsAt);
   const std::int32_t rows = GetInt(block, kClipRowsAt);
+  constexpr std::size_t kXRoom = 25;      // "-2.2250738585072014e-308" and its separator
   constexpr std::size_t kValueRoom = 16;  // "-1.17549435e-38" and its separator
   std::string text;
+  if (columns <= 0) return text;
   try {
     // Room for the longest form of every value; pages that are never written are
     // never taken from the system.
-    text.reserve(static_cast<std::size_t>(rows) * columns * kValueRoom);
+    text.reserve(static_cast<std::size_t>(rows) * (kXRoom + (columns - 1) * kValueRoom));
   } catch (const std::bad_alloc&) {
     return text;
   }
-  char line[kClipColumns * kValueRoom];
+  const std::byte* const xs = block.data() + AreaOffset(rows, 0, ClipFormat::DoubleX);
+  char line[kXRoom + (kClipColumns - 1) * kValueRoom];
   for (std::int32_t r = 0; r < rows; ++r) {
-    char* out = line;
-    for (int i = 0; i < columns; ++i) {
+    double x;
+    std::memcpy(&x, xs + 8 * static_cast<std::size_t>(r), sizeof x);
+    char* out = std::to_chars(line, line + kXRoom, x).ptr;
+    for (int i = 1; i < columns; ++i) {
+      *out++ = '\t';
       float value;
-      std::memcpy(&value, block.data() + AreaOffset(rows, i) + 4 * static_cast<std::size_t>(r),
-                  sizeof value);
+      std::memcpy(
+          &value,
+          block.data() + AreaOffset(rows, i, ClipFormat::DoubleX) + 4 * static_cast<std::size_t>(r),
+          sizeof value);
       out = std::to_chars(out, out + kValueRoom, value).ptr;
-      *out++ = i + 1 < columns ? '\t' : '\n';
     }
+    *out++ = '\n';
     text.append(line, out);
   }
   return text;
@@ -130,7 +170,7 @@ std::string BlockText(std::span<const std::byte> block) {
 
 // Takes column j out of the data set: its chain is freed and the columns after it
 // move down a slot, each with its flag. The slots move up to the last column of the
-// data set, so that one wider than 13 columns keeps no hole.
+// data set, so that one wider than 13 columns keeps no hole. Never column 0.
 void RemoveColumn(PlotManager& plot, int j) {
   ColumnStore& store = plot.store;
   FreeChain(store, j);
@@ -153,28 +193,22 @@ void RemoveColumn(PlotManager& plot, int j) {
 void CopyOrCut(bool cut) {
   PlotManager& plot = *App.pPlot;
   Held = {};
+  HeldX = {};
   const std::int32_t rows = plot.RowCount.load(std::memory_order_acquire);
   const int enabled =
       std::clamp(plot.EnabledCount.load(std::memory_order_acquire), 0, kPlotColumns - 1);
-  ClipBytes block = MakeBlock(rows, enabled + 1);
-  if (!block.data) return;
+  ClipBytes block = MakeBlock(rows, enabled + 1, ClipFormat::Floats);
+  ClipBytes wide = MakeBlock(rows, enabled + 1, ClipFormat::DoubleX);
+  if (!block.data || !wide.data) return;
   int stored = 0;
   for (int j = 0; j < kPlotColumns && stored <= enabled;) {
     if (j == 0 || plot.ColumnFlags[j].load(std::memory_order_acquire) != 0) {
-      const std::uint64_t area = AreaOffset(rows, stored);
-      PutWord(block, kClipColumnDataAt + 4 * static_cast<std::size_t>(stored),
-              static_cast<std::uint32_t>(area));
-      const int copied =
-          j == 0 ? CopyXAtMost(block.data.get() + area,
-                               plot.store.xChain.load(std::memory_order_acquire), rows)
-                 : CopyAtMost(block.data.get() + area,
-                              plot.store.slots[j].load(std::memory_order_acquire), rows);
-      if (copied != 0) {
-        // The rows a short column lacks are gaps, not values: a Paste must not draw
-        // them as zeros.
-        FillWithGaps(block.data.get() + area, copied, rows);
-        ++stored;
-      }
+      const std::size_t slot = kClipColumnDataAt + 4 * static_cast<std::size_t>(stored);
+      PutWord(block, slot,
+              static_cast<std::uint32_t>(AreaOffset(rows, stored, ClipFormat::Floats)));
+      PutWord(wide, slot,
+              static_cast<std::uint32_t>(AreaOffset(rows, stored, ClipFormat::DoubleX)));
+      if (StoreColumn(plot, j, rows, stored, block, wide) != 0) ++stored;
       if (cut && j != 0 && j < plot.ColumnCount.load(std::memory_order_relaxed)) {
         RemoveColumn(plot, j);
         continue;  // j now holds the next column
@@ -182,31 +216,34 @@ void CopyOrCut(bool cut) {
     }
     ++j;
   }
-  PutWord(block, kClipColumnsAt, static_cast<std::uint32_t>(stored));
-  PutWord(block, kClipRowsAt, static_cast<std::uint32_t>(rows));
+  for (ClipBytes* b : {&block, &wide}) {
+    PutWord(*b, kClipColumnsAt, static_cast<std::uint32_t>(stored));
+    PutWord(*b, kClipRowsAt, static_cast<std::uint32_t>(rows));
+  }
   Held = std::move(block);
+  HeldX = std::move(wide);
   if (stored == 0 || !Port || !Port->Open()) return;
-  Port->SetBlock(Held.Bytes(), BlockText(Held.Bytes()));
+  Port->SetBlocks(Held.Bytes(), HeldX.Bytes(), BlockText(HeldX.Bytes()));
   Port->Close();
 }
 
 // Every check is made in 64 bits, so that no rows value can wrap a size or an offset
 // into one that passes.
-bool IsClipBlock(std::span<const std::byte> block) {
+bool IsClipBlock(std::span<const std::byte> block, ClipFormat format) {
   if (block.size() < kClipHeaderBytes) return false;
   const std::int32_t columns = GetInt(block, kClipColumnsAt);
   const std::int32_t rows = GetInt(block, kClipRowsAt);
   if (columns < 1 || columns > kClipColumns || rows < 0) return false;
-  if (block.size() < AreaOffset(rows, columns)) return false;
+  if (block.size() < AreaOffset(rows, columns, format)) return false;
   for (int i = 0; i < columns; ++i)
-    if (GetWord(block, kClipColumnDataAt + 4 * static_cast<std::size_t>(i)) != AreaOffset(rows, i))
+    if (GetWord(block, kClipColumnDataAt + 4 * static_cast<std::size_t>(i)) !=
+        AreaOffset(rows, i, format))
       return false;
   return true;
 }
 
-// Reserves the blocks that CopyIn needs for the block columns [from, to) in the slots
-// after the data set's (slot 0 takes X blocks); a slot that already holds a chain takes
-// none.
+// Reserves the blocks that the block columns [from, to) need in the slots after the
+// data set's (slot 0 takes X blocks); a slot that already holds a chain takes none.
 bool ReserveForPaste(PlotManager& plot, int from, int to, std::int32_t rows) {
   const std::size_t perColumn =
       std::max<std::size_t>(1, (static_cast<std::size_t>(rows) + kBlockValues - 1) / kBlockValues);
@@ -222,7 +259,24 @@ bool ReserveForPaste(PlotManager& plot, int from, int to, std::int32_t rows) {
   return ReserveBlocks(plot.store, blocks, xBlocks);
 }
 
-void TakeColumns(PlotManager& plot, std::span<const std::byte> block) {
+// The X chain from n doubles at src, which need not be aligned: a block's worth at a
+// time through an aligned copy. Nothing when there is an X chain already.
+void CopyInXFrom(ColumnStore& store, const std::byte* src, std::int32_t n) {
+  if (store.xChain.load(std::memory_order_relaxed)) return;
+  if (n == 0) {
+    AppendXBlock(store);
+    return;
+  }
+  double chunk[kBlockValues];
+  double low = std::numeric_limits<double>::infinity(), high = -low;
+  for (std::int32_t at = 0; at < n; at += kBlockValues) {
+    const int k = std::min<std::int32_t>(kBlockValues, n - at);
+    std::memcpy(chunk, src + 8 * static_cast<std::size_t>(at), 8 * static_cast<std::size_t>(k));
+    if (!AppendXRun(store, chunk, 1, k, low, high)) return;
+  }
+}
+
+void TakeColumns(PlotManager& plot, std::span<const std::byte> block, ClipFormat format) {
   const std::int32_t columns = GetInt(block, kClipColumnsAt);
   const std::int32_t rows = GetInt(block, kClipRowsAt);
   const std::int32_t count = plot.ColumnCount.load(std::memory_order_relaxed);
@@ -241,8 +295,12 @@ void TakeColumns(PlotManager& plot, std::span<const std::byte> block) {
   if (plot.RowCount.load(std::memory_order_relaxed) < rows)
     plot.RowCount.store(rows, std::memory_order_release);
   for (int i = from; i < to; ++i) {
-    const auto* values = reinterpret_cast<const float*>(block.data() + AreaOffset(rows, i));
-    CopyIn(plot.store, plot.ColumnCount.load(std::memory_order_relaxed), values, rows);
+    const std::byte* area = block.data() + AreaOffset(rows, i, format);
+    const int slot = plot.ColumnCount.load(std::memory_order_relaxed);
+    if (i == 0 && format == ClipFormat::DoubleX)
+      CopyInXFrom(plot.store, area, rows);
+    else  // a float area is aligned for floats: the block and its offsets are
+      CopyIn(plot.store, slot, reinterpret_cast<const float*>(area), rows);
     plot.ColumnCount.fetch_add(1, std::memory_order_release);
   }
 }
@@ -263,13 +321,21 @@ void CutColumns() {
 
 void PasteColumns() {
   if (!Port || !Port->Open()) return;
-  Held = Port->QueryBlock();
-  if (Held.data && IsClipBlock(Held.Bytes())) TakeColumns(*App.pPlot, Held.Bytes());
+  Held = {};
+  HeldX = Port->QueryBlock(ClipFormat::DoubleX);
+  if (HeldX.data && IsClipBlock(HeldX.Bytes(), ClipFormat::DoubleX)) {
+    TakeColumns(*App.pPlot, HeldX.Bytes(), ClipFormat::DoubleX);
+  } else {
+    Held = Port->QueryBlock(ClipFormat::Floats);
+    if (Held.data && IsClipBlock(Held.Bytes(), ClipFormat::Floats))
+      TakeColumns(*App.pPlot, Held.Bytes(), ClipFormat::Floats);
+  }
   Port->Close();
 }
 
-const ClipBytes* HeldClipBlock() {
-  return Held.data ? &Held : nullptr;
+const ClipBytes* HeldClipBlock(ClipFormat format) {
+  const ClipBytes& held = format == ClipFormat::DoubleX ? HeldX : Held;
+  return held.data ? &held : nullptr;
 }
 
 void RescanRanges() {

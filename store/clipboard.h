@@ -1,17 +1,24 @@
 // Columns through the clipboard, between data sets and between running copies: Copy
-// and Cut put column 0 and the plotted columns of App.pPlot into one clip block and
-// hand it to the clipboard, Paste appends the columns of the block the clipboard holds.
+// and Cut put column 0 and the plotted columns of App.pPlot into clip blocks and hand
+// them to the clipboard, Paste appends the columns of the block the clipboard holds.
 // Main thread only, with the file worker idle.
 //
-// A clip block, 32-bit little-endian fields:
+// A clip block, 32-bit little-endian fields, in one of two formats:
 //   offset 0   columns     columns stored, 1 to 13 in a block that Paste takes
 //   offset 4   rows        values per column (RowCount when the block was made)
 //   offset 8   columnData  13 slots; slot i below columns holds the offset of column
-//                          i's area from the block's start, 60 + 4 * rows * i
-//   offset 60  the areas   column i's rows floats at 60 + 4 * rows * i; a column with
-//                          fewer values fills the rest of its area with NaN, a gap
-// A block is made with EnabledCount + 1 areas, so it may be longer than its columns
-// need. Offsets instead of addresses: no address is shared between processes here.
+//                          i's area from the block's start
+//   offset 60  the areas, one after the other:
+//     Floats   (X rounded to float, the format older running copies read): every area
+//              4 * rows bytes of floats, area i at 60 + 4 * rows * i.
+//     DoubleX  (X whole): area 0 is 8 * rows bytes of doubles at 60, the others 4 * rows
+//              bytes of floats, area i > 0 at 60 + 4 * rows * (i + 1). Area 0's doubles
+//              need not be aligned for doubles.
+// A column with fewer values fills the rest of its area with NaN, a gap. A block is
+// made with EnabledCount + 1 areas, so it may be longer than its columns need. Offsets
+// instead of addresses: no address is shared between processes here. Copy and Cut put
+// a block of each format on the clipboard, with the same columns; Paste takes the
+// DoubleX block when the clipboard holds a valid one, else the Floats block.
 #pragma once
 
 #include <cstddef>
@@ -25,6 +32,8 @@ inline constexpr std::size_t kClipColumnsAt = 0;
 inline constexpr std::size_t kClipRowsAt = 4;
 inline constexpr std::size_t kClipColumnDataAt = 8;
 inline constexpr std::size_t kClipHeaderBytes = 60;
+
+enum class ClipFormat { Floats, DoubleX };
 
 // Bytes of a block, released by whoever made them (the C heap, or the layer's memory
 // objects for a block received from the clipboard). No data: no block.
@@ -43,12 +52,13 @@ class ClipboardPort {
   // Exclusive use of the clipboard until Close; false when it cannot be had.
   virtual bool Open() = 0;
   virtual void Close() = 0;
-  // Puts a block on the clipboard, with its text rendering for other programs, in
-  // place of whatever it held.
-  virtual bool SetBlock(std::span<const std::byte> block, std::string_view text) = 0;
-  // A copy of the block the clipboard holds; no data when it holds none (plain text of
-  // another program is no block).
-  virtual ClipBytes QueryBlock() = 0;
+  // Puts a block of each format on the clipboard, with their text rendering for other
+  // programs, in place of whatever it held.
+  virtual bool SetBlocks(std::span<const std::byte> block, std::span<const std::byte> wideBlock,
+                         std::string_view text) = 0;
+  // A copy of the block of a format that the clipboard holds; no data when it holds
+  // none (plain text of another program is no block).
+  virtual ClipBytes QueryBlock(ClipFormat format) = 0;
 
  protected:
   ~ClipboardPort() = default;
@@ -66,13 +76,15 @@ void CopyColumns();
 void CutColumns();
 // Appends the columns of the block on the clipboard after the data set's, without its
 // column 0 when the data set has an X column; "Column Overflow" when not all fit in 13.
-// A block that fails any check changes nothing and shows nothing.
+// A DoubleX block that fails any check is passed over for the Floats block; a Floats
+// block that fails changes nothing and shows nothing.
 void PasteColumns();
 
-// The last block made by Copy or Cut or received by Paste; nullptr when there is none.
-const ClipBytes* HeldClipBlock();
+// The last block of a format made by Copy or Cut or received by Paste; nullptr when
+// there is none (Paste holds the Floats block only when it had to look at it).
+const ClipBytes* HeldClipBlock(ClipFormat format = ClipFormat::Floats);
 
-// The data ranges set to the true extent of the columns' finite values: X from column
-// 0, Y from columns 1 to ColumnCount - 1; a range that finds no value is set to
+// The data ranges set to the true extent of the columns' finite values: X (in double)
+// from column 0, Y from columns 1 to ColumnCount - 1; a range that finds no value is set to
 // 1000000.0 and -1000000.0. What Paste's view is made from.
 void RescanRanges();

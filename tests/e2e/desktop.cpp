@@ -2,6 +2,7 @@
 
 #include <X11/Xatom.h>
 #include <X11/Xlib.h>
+#include <fcntl.h>
 #include <poll.h>
 #include <signal.h>
 #include <spawn.h>
@@ -103,8 +104,10 @@ XDisplay::~XDisplay() {
 
 ToolResult XDisplay::Run(std::vector<std::string> args) const {
   ToolResult result;
+  // Close-on-exec, so that a tool's own children (a program it starts in the background)
+  // do not hold the pipe open after the tool has ended.
   int fds[2];
-  if (pipe(fds) != 0) return result;
+  if (pipe2(fds, O_CLOEXEC) != 0) return result;
   const pid_t pid = Spawn(std::move(args), EnvironmentFor(name_), fds[1]);
   close(fds[1]);
   char buffer[4096];

@@ -1,11 +1,16 @@
 // Choosing files in the real file dialog, saving, and the clipboard between two running
 // copies, under Xvfb: what a person types, what the screen shows, and what the saved file
-// holds, read back as numbers.
+// or the clipboard holds, read back as numbers.
 #include <gtest/gtest.h>
 
+#include <signal.h>
+
 #include <algorithm>
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
+#include <cstring>
 #include <filesystem>
 #include <functional>
 #include <initializer_list>
@@ -247,6 +252,149 @@ TEST(TwoCopiesTest, TheSecondPastesTheFirstOnesCopiedColumnsAndSavesExactlyThem)
   ASSERT_TRUE(WaitFor([&] { return std::filesystem::exists(saved); }))
       << "no " << saved << ", " << display.KeepScreen("saving");
   EXPECT_TRUE(SameColumns(ReadRows(SaveDir::Read(saved)), rows, {0, 1}));
+}
+
+// Clip blocks as a running copy makes them, written and read as the clipboard peer
+// passes them: hexadecimal bytes. Columns are X (doubles) and floats.
+using Bytes = std::vector<unsigned char>;
+
+void PutBytes(Bytes& b, const void* value, std::size_t size) {
+  const auto* bytes = static_cast<const unsigned char*>(value);
+  b.insert(b.end(), bytes, bytes + size);
+}
+
+// The block of float areas (wide false, X rounded) or the one with X as doubles.
+Bytes ClipBlock(const std::vector<double>& xs, const std::vector<std::vector<float>>& ys,
+                bool wide) {
+  const auto rows = static_cast<std::uint32_t>(xs.size());
+  const auto columns = static_cast<std::uint32_t>(ys.size() + 1);
+  Bytes b;
+  PutBytes(b, &columns, 4);
+  PutBytes(b, &rows, 4);
+  for (std::uint32_t i = 0; i < 13; ++i) {
+    const std::uint32_t at = i >= columns ? 0 : 60 + 4 * rows * (i + (wide && i > 0 ? 1 : 0));
+    PutBytes(b, &at, 4);
+  }
+  for (const double x : xs) {
+    const auto single = static_cast<float>(x);
+    wide ? PutBytes(b, &x, 8) : PutBytes(b, &single, 4);
+  }
+  for (const auto& column : ys) PutBytes(b, column.data(), 4 * column.size());
+  return b;
+}
+
+std::string Hex(const Bytes& b) {
+  static const char kDigits[] = "0123456789abcdef";
+  std::string hex;
+  for (const unsigned char c : b) hex += {kDigits[c >> 4], kDigits[c & 15]};
+  return hex;
+}
+
+Bytes FromHex(const std::string& hex) {
+  Bytes b;
+  for (std::size_t i = 0; i + 1 < hex.size(); i += 2)
+    b.push_back(static_cast<unsigned char>(std::stoi(hex.substr(i, 2), nullptr, 16)));
+  return b;
+}
+
+template <class Value>
+Value ValueAt(const Bytes& b, std::size_t at) {
+  Value v;
+  std::memcpy(&v, b.data() + at, sizeof v);
+  return v;
+}
+
+// The block with X as doubles on the display's clipboard now, empty when there is none.
+Bytes WideBlockOnTheClipboard(const XDisplay& display) {
+  const std::string out = display.Run({TRACELY_CLIPBOARD_PEER, "get-x64"}).out;
+  if (out.rfind("x64=", 0) != 0 || out.rfind("x64=none", 0) == 0) return {};
+  return FromHex(out.substr(4, out.find('\n') - 4));
+}
+
+// Whether a block with X as doubles holds exactly xs and the given float columns.
+::testing::AssertionResult HoldsExactly(const Bytes& b, const std::vector<double>& xs,
+                                        const std::vector<std::vector<float>>& ys) {
+  const std::size_t rows = xs.size();
+  if (b.size() < 60 || ValueAt<std::uint32_t>(b, 0) != ys.size() + 1 ||
+      ValueAt<std::uint32_t>(b, 4) != rows || b.size() < 60 + 4 * rows * (ys.size() + 2))
+    return ::testing::AssertionFailure() << "not a block of " << ys.size() + 1 << " columns";
+  for (std::size_t r = 0; r < rows; ++r) {
+    const auto x = ValueAt<double>(b, 60 + 8 * r);
+    if (std::bit_cast<std::uint64_t>(x) != std::bit_cast<std::uint64_t>(xs[r]))
+      return ::testing::AssertionFailure()
+             << "row " << r << ": X " << std::to_string(x) << " for " << std::to_string(xs[r]);
+    for (std::size_t c = 0; c < ys.size(); ++c)
+      if (ValueAt<float>(b, 60 + 4 * rows * (c + 2) + 4 * r) != ys[c][r])
+        return ::testing::AssertionFailure() << "row " << r << ", column " << c + 1;
+  }
+  return ::testing::AssertionSuccess();
+}
+
+// Another program that puts a shell command's clipboard data there and serves it until
+// it is ended.
+struct ClipboardOwner {
+  pid_t pid = -1;
+  ClipboardOwner(const XDisplay& display, const std::string& args) {
+    const std::string out =
+        display
+            .Run({"sh", "-c",
+                  std::string(TRACELY_CLIPBOARD_PEER) + " " + args + " >/dev/null 2>&1 & echo $!"})
+            .out;
+    pid = out.empty() ? -1 : std::stoi(out);
+  }
+  ~ClipboardOwner() {
+    if (pid > 0) kill(pid, SIGTERM);
+  }
+};
+
+// Time stamps 1 ms finer than a float's step of 128 s there, as a copy of the program
+// would hand them over: the first running copy pastes and copies them, the second pastes
+// the first one's copy and copies it again, and every X comes back exactly.
+TEST(TwoCopiesTest, CopyAndPasteBetweenTwoCopiesKeepTimeStampsExact) {
+  XDisplay display;
+  ASSERT_TRUE(display.ok()) << "no Xvfb";
+  constexpr int kRows = 1500;
+  std::vector<double> xs;
+  std::vector<std::vector<float>> ys(2);
+  for (int i = 0; i < kRows; ++i) {
+    xs.push_back(1703400000.0 + i * 0.5 + 0.001 * (i % 7));
+    ys[0].push_back(static_cast<float>(40 * std::sin(i / 100.0)));
+  }
+  // The same values backwards: both copies' Y ranges are alike, whichever columns they hold.
+  ys[1].assign(ys[0].rbegin(), ys[0].rend());
+  SaveDir firstDir, secondDir;
+  RunningCopy first, second;
+  ASSERT_TRUE(first.Start(display, firstDir.path.string()));
+  ASSERT_TRUE(first.MoveTo(520, first.frame.y));
+  ASSERT_TRUE(second.Start(display, secondDir.path.string()));
+
+  // Three columns from elsewhere; the first copy plots column 1 only, so its Copy holds two.
+  const ClipboardOwner seed(
+      display, "put " + Hex(ClipBlock(xs, ys, false)) + " seed " + Hex(ClipBlock(xs, ys, true)));
+  ASSERT_TRUE(WaitFor([&] { return HoldsExactly(WideBlockOnTheClipboard(display), xs, ys); }))
+      << "the seed is not on the clipboard";
+  const std::vector<std::vector<float>> copied = {ys[0]};
+  ASSERT_TRUE(first.Menu("s", "p"));
+  ASSERT_TRUE(first.Menu("s", "c"));
+  ASSERT_TRUE(WaitFor([&] { return HoldsExactly(WideBlockOnTheClipboard(display), xs, copied); }))
+      << "the first copy's Copy did not keep X: "
+      << HoldsExactly(WideBlockOnTheClipboard(display), xs, copied).message();
+
+  ASSERT_TRUE(second.Menu("s", "p"));
+  const QImage pasted = display.WaitForScreen([&](const QImage& shot) {
+    return second.client.Picture(shot) != second.client.Picture(second.firstView) &&
+           second.client.Picture(shot) == first.client.Picture(shot);
+  });
+  ASSERT_FALSE(pasted.isNull()) << "the second copy does not show the first one's picture, "
+                                << display.KeepScreen("pasted");
+  // Plain text of another program in between: what is on the clipboard after the second
+  // copy's Copy is the second copy's.
+  const ClipboardOwner other(display, "text between");
+  ASSERT_TRUE(WaitFor([&] { return WideBlockOnTheClipboard(display).empty(); }));
+  ASSERT_TRUE(second.Menu("s", "c"));
+  ASSERT_TRUE(WaitFor([&] { return !WideBlockOnTheClipboard(display).empty(); }))
+      << "the second copy's Copy put nothing on the clipboard";
+  EXPECT_TRUE(HoldsExactly(WideBlockOnTheClipboard(display), xs, copied));
 }
 
 }  // namespace

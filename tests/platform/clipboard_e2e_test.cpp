@@ -143,6 +143,13 @@ class ClipboardBetweenProcesses : public ::testing::Test {
     return line.value_or("(nothing)");
   }
 
+  std::string GetX64() {
+    Process reader = Peer({"get-x64"});
+    const auto line = reader.ReadLine();
+    EXPECT_EQ(reader.Exit(), 0);
+    return line.value_or("(nothing)");
+  }
+
   std::optional<Process> server_;
   std::string display_;
 };
@@ -152,6 +159,17 @@ TEST_F(ClipboardBetweenProcesses, AnotherProcessReadsTheBlockAndItsText) {
   Process writer = Peer({"put", block, "0\t1"});
   ASSERT_EQ(writer.ReadLine(), "ready");
   EXPECT_EQ(Get(), "text=1 block=" + block + " plain=0\t1");
+}
+
+TEST_F(ClipboardBetweenProcesses, BothBlocksTravelTogetherAndPlainTextIsNeither) {
+  const std::string block = "010000000100000000000000", wide = "0100000001000000abcdef0123";
+  Process writer = Peer({"put", block, "7", wide});
+  ASSERT_EQ(writer.ReadLine(), "ready");
+  EXPECT_EQ(Get(), "text=1 block=" + block + " plain=7");
+  EXPECT_EQ(GetX64(), "x64=" + wide);
+  Process other = Peer({"text", "some words"});
+  ASSERT_EQ(other.ReadLine(), "ready");
+  EXPECT_EQ(GetX64(), "x64=none");
 }
 
 TEST_F(ClipboardBetweenProcesses, PlainTextOfAnotherProgramIsTextButNoBlock) {

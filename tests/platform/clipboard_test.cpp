@@ -9,6 +9,7 @@
 #include "modal_fixture.h"
 #include "platform/clipboard.h"
 #include "platform/control.h"
+#include "platform/probe.h"
 
 namespace {
 
@@ -86,6 +87,54 @@ TEST_F(ClipboardTest, TheDataCallsNeedTheClipboardOpenAndTheTextFormat) {
   EXPECT_TRUE(pm::SetClipbrdData(hab, block.data(), 8, "", pm::CF_TEXT, pm::CFI_POINTER));
   EXPECT_TRUE(pm::CloseClipbrd(hab));
   EXPECT_FALSE(pm::CloseClipbrd(hab));
+}
+
+// The blocks set while the clipboard is open travel together, each in its own format; the
+// next open's blocks take the place of all of them.
+TEST_F(ClipboardTest, BlocksSetInOneOpenTravelTogetherAndTheNextOpenReplacesThem) {
+  const auto query = [this](std::uint32_t format) {
+    std::uint32_t size = 0;
+    void* copy = pm::QueryClipbrdData(hab, format, &size);
+    std::vector<unsigned char> bytes;
+    if (copy != nullptr) {
+      bytes.assign(static_cast<unsigned char*>(copy), static_cast<unsigned char*>(copy) + size);
+      EXPECT_EQ(pm::FreeMem(copy), pm::NO_ERROR);
+    }
+    return bytes;
+  };
+  const auto narrow = Block(60), wide = Block(68);
+  ASSERT_TRUE(pm::OpenClipbrd(hab));
+  ASSERT_TRUE(pm::SetClipbrdData(hab, narrow.data(), 60, "1\t2\n", pm::CF_TEXT, pm::CFI_POINTER));
+  ASSERT_TRUE(
+      pm::SetClipbrdData(hab, wide.data(), 68, "1\t2\n", pm::CF_CLIPBLOCK_X64, pm::CFI_POINTER));
+  ASSERT_TRUE(pm::CloseClipbrd(hab));
+  ASSERT_TRUE(pm::OpenClipbrd(hab));
+  EXPECT_EQ(query(pm::CF_TEXT), narrow);
+  EXPECT_EQ(query(pm::CF_CLIPBLOCK_X64), wide);
+  std::uint32_t info = 0;
+  EXPECT_TRUE(pm::QueryClipbrdFmtInfo(hab, pm::CF_CLIPBLOCK_X64, &info));
+  EXPECT_EQ(info, pm::CFI_POINTER);
+  ASSERT_TRUE(pm::CloseClipbrd(hab));
+  EXPECT_EQ(pm::probe::ClipboardText(), "1\t2\n");
+
+  ASSERT_TRUE(Put(narrow, "again"));  // one block alone, in a later open
+  ASSERT_TRUE(pm::OpenClipbrd(hab));
+  EXPECT_EQ(query(pm::CF_TEXT), narrow);
+  EXPECT_TRUE(query(pm::CF_CLIPBLOCK_X64).empty());
+  EXPECT_FALSE(pm::QueryClipbrdFmtInfo(hab, pm::CF_CLIPBLOCK_X64, nullptr));
+  // Plain text is text of CF_TEXT only.
+  ASSERT_TRUE(pm::CloseClipbrd(hab));
+  ASSERT_TRUE(pm::probe::SetClipboardText("plain words"));
+  ASSERT_TRUE(pm::OpenClipbrd(hab));
+  EXPECT_FALSE(pm::QueryClipbrdFmtInfo(hab, pm::CF_CLIPBLOCK_X64, nullptr));
+  EXPECT_TRUE(query(pm::CF_CLIPBLOCK_X64).empty());
+  // EmptyClipbrd forgets the blocks set before it.
+  ASSERT_TRUE(pm::SetClipbrdData(hab, wide.data(), 68, "", pm::CF_CLIPBLOCK_X64, pm::CFI_POINTER));
+  ASSERT_TRUE(pm::EmptyClipbrd(hab));
+  ASSERT_TRUE(pm::SetClipbrdData(hab, narrow.data(), 60, "", pm::CF_TEXT, pm::CFI_POINTER));
+  EXPECT_TRUE(query(pm::CF_CLIPBLOCK_X64).empty());
+  EXPECT_EQ(query(pm::CF_TEXT), narrow);
+  ASSERT_TRUE(pm::CloseClipbrd(hab));
 }
 
 // Another thread's open waits until the clipboard is closed, and then sees what was put

@@ -26,7 +26,8 @@ using Bytes = std::vector<std::byte>;
 // A clipboard that keeps what it was given and answers with a copy, as the window
 // system's does.
 struct FakeClipboard final : ClipboardPort {
-  std::optional<Bytes> block;
+  std::optional<Bytes> block;      // Floats
+  std::optional<Bytes> wideBlock;  // DoubleX
   std::string text;
   int opened = 0;
   bool isOpen = false;
@@ -41,19 +42,22 @@ struct FakeClipboard final : ClipboardPort {
     EXPECT_TRUE(isOpen);
     isOpen = false;
   }
-  bool SetBlock(std::span<const std::byte> bytes, std::string_view rendering) override {
+  bool SetBlocks(std::span<const std::byte> bytes, std::span<const std::byte> wide,
+                 std::string_view rendering) override {
     EXPECT_TRUE(isOpen);
     block = Bytes(bytes.begin(), bytes.end());
+    wideBlock = Bytes(wide.begin(), wide.end());
     text = rendering;
     return true;
   }
-  ClipBytes QueryBlock() override {
+  ClipBytes QueryBlock(ClipFormat format) override {
     EXPECT_TRUE(isOpen);
-    if (!block) return {};
+    const std::optional<Bytes>& held = format == ClipFormat::DoubleX ? wideBlock : block;
+    if (!held) return {};
     ClipBytes copy{
-        {static_cast<std::byte*>(std::malloc(block->size() + 1)), [](void* p) { std::free(p); }},
-        block->size()};
-    std::memcpy(copy.data.get(), block->data(), block->size());
+        {static_cast<std::byte*>(std::malloc(held->size() + 1)), [](void* p) { std::free(p); }},
+        held->size()};
+    std::memcpy(copy.data.get(), held->data(), held->size());
     return copy;
   }
 };
@@ -75,6 +79,10 @@ std::uint32_t WordAt(const Bytes& b, std::size_t at) {
 }
 float FloatAt(const Bytes& b, std::size_t at) {
   return std::bit_cast<float>(WordAt(b, at));
+}
+double DoubleAt(const Bytes& b, std::size_t at) {
+  return std::bit_cast<double>(std::uint64_t{WordAt(b, at)} | std::uint64_t{WordAt(b, at + 4)}
+                                                                  << 32);
 }
 void PutWordAt(Bytes& b, std::size_t at, std::uint32_t w) {
   for (int k = 0; k < 4; ++k) b[at + k] = static_cast<std::byte>(w >> (8 * k));
@@ -99,6 +107,27 @@ Bytes MakeBlock(std::int32_t columns, std::int32_t rows, const std::vector<std::
   std::copy_n(full.begin(), b.size(), b.begin());
   return b;
 }
+// A block with X as doubles: the header as MakeBlock's, then xs as doubles, then the
+// float areas, and as many bytes as size says.
+Bytes MakeWideBlock(std::int32_t columns, std::int32_t rows,
+                    const std::vector<std::uint32_t>& slots, const std::vector<double>& xs,
+                    const std::vector<std::vector<float>>& areas,
+                    std::optional<std::size_t> size = {}) {
+  Bytes b = MakeBlock(columns, rows, slots, {});
+  for (const double x : xs) {
+    const auto bits = std::bit_cast<std::uint64_t>(x);
+    b.resize(b.size() + 8);
+    PutWordAt(b, b.size() - 8, static_cast<std::uint32_t>(bits));
+    PutWordAt(b, b.size() - 4, static_cast<std::uint32_t>(bits >> 32));
+  }
+  for (const auto& area : areas)
+    for (const float v : area) {
+      b.resize(b.size() + 4);
+      PutWordAt(b, b.size() - 4, std::bit_cast<std::uint32_t>(v));
+    }
+  if (size) b.resize(*size);
+  return b;
+}
 // A well-formed block of `columns` columns of `rows` BlockValues each.
 Bytes GoodBlock(int columns, int rows) {
   std::vector<std::uint32_t> slots;
@@ -108,6 +137,32 @@ Bytes GoodBlock(int columns, int rows) {
     for (int r = 0; r < rows; ++r) areas[i].push_back(BlockValue(i, r));
   }
   return MakeBlock(columns, rows, slots, areas);
+}
+
+// The same with X as doubles, X being BlockValue(0, r) + 0.25 (no float).
+Bytes GoodWideBlock(int columns, int rows) {
+  std::vector<std::uint32_t> slots;
+  std::vector<double> xs;
+  std::vector<std::vector<float>> areas(columns - 1);
+  for (int i = 0; i < columns; ++i)
+    slots.push_back(static_cast<std::uint32_t>(i == 0 ? 60 : 60 + 4 * rows * (i + 1)));
+  for (int r = 0; r < rows; ++r) xs.push_back(BlockValue(0, r) + 0.25);
+  for (int i = 1; i < columns; ++i)
+    for (int r = 0; r < rows; ++r) areas[i - 1].push_back(BlockValue(i, r));
+  return MakeWideBlock(columns, rows, slots, xs, areas);
+}
+
+Bytes WithWord(Bytes b, std::size_t at, std::uint32_t w) {
+  PutWordAt(b, at, w);
+  return b;
+}
+Bytes Trimmed(Bytes b, std::size_t by) {
+  b.resize(b.size() - by);
+  return b;
+}
+Bytes Padded(Bytes b, std::size_t by) {
+  b.resize(b.size() + by);
+  return b;
 }
 
 struct ClipboardTest : testing::Test {
@@ -170,8 +225,8 @@ struct ClipboardTest : testing::Test {
     for (int r = 0; r < length; ++r) values.push_back(SourceValue(s, r));
     return values;
   }
-  Bytes Held() const {
-    const ClipBytes* held = HeldClipBlock();
+  Bytes Held(ClipFormat format = ClipFormat::Floats) const {
+    const ClipBytes* held = HeldClipBlock(format);
     if (!held) return {};
     return Bytes(held->Bytes().begin(), held->Bytes().end());
   }
@@ -232,6 +287,29 @@ TEST_P(CopyCut, BlockAndDataSet) {
 
   for (std::size_t at = 60 + 4 * rows * c.stored.size(); at < block.size(); ++at)
     ASSERT_EQ(block[at], std::byte{0}) << "a spare area stays zero, at " << at;
+
+  // The block with X as doubles: the same columns, area 0 twice as wide.
+  const Bytes wide = Held(ClipFormat::DoubleX);
+  ASSERT_TRUE(clipboard.wideBlock.has_value());
+  EXPECT_EQ(*clipboard.wideBlock, wide);
+  ASSERT_EQ(wide.size(), c.blockSize + 4 * rows);
+  EXPECT_EQ(WordAt(wide, 0), c.stored.size());
+  EXPECT_EQ(WordAt(wide, 4), rows);
+  for (std::size_t i = 0; i < c.stored.size(); ++i) {
+    const std::size_t at = i == 0 ? 60 : 60 + 4 * rows * (i + 1);
+    EXPECT_EQ(WordAt(wide, 8 + 4 * i), at) << "slot " << i;
+    for (std::size_t r = 0; r < rows; ++r) {
+      const float single = FloatAt(block, 60 + 4 * rows * i + 4 * r);
+      if (i == 0) {
+        const double x = DoubleAt(wide, at + 8 * r);
+        ASSERT_TRUE(x == double{single} || (std::isnan(x) && std::isnan(single))) << "row " << r;
+      } else {
+        ASSERT_EQ(WordAt(wide, at + 4 * r), WordAt(block, 60 + 4 * rows * i + 4 * r)) << r;
+      }
+    }
+  }
+  for (std::size_t at = 60 + 4 * rows * (c.stored.size() + 1); at < wide.size(); ++at)
+    ASSERT_EQ(wide[at], std::byte{0}) << "a spare area stays zero, at " << at;
 
   if (!c.cut) {
     EXPECT_EQ(AllSlots(), before);
@@ -317,23 +395,107 @@ TEST_F(ClipboardTest, CopyAfterANewReadTakesEveryTraceStillDrawn) {
   EXPECT_EQ(block.size(), 60u + 4 * 5 * 4);
 }
 
-TEST_F(ClipboardTest, TextIsTheShortestFormThatReadsBackAsTheSameFloat) {
-  const std::vector<float> values = {0.1f,
-                                     1e-40f,
-                                     std::numeric_limits<float>::max(),
-                                     -0.0f,
-                                     16777216.0f,
-                                     1.0f / 3.0f,
-                                     -2.5e-7f,
-                                     std::numeric_limits<float>::infinity(),
-                                     std::numeric_limits<float>::quiet_NaN()};
-  CopyIn(plot->store, 0, values.data(), static_cast<int>(values.size()));
-  plot->ColumnCount = 1;
-  plot->RowCount = static_cast<int>(values.size());
-  SetFlags({}, 0);
+// Column 0 in the shortest form that reads back as the same double, the other columns
+// in the shortest form that reads back as the same float.
+TEST_F(ClipboardTest, TextIsTheShortestFormThatReadsBackAsTheSameValue) {
+  const std::vector<double> xs = {1703400000.125,
+                                  1703400000.126,
+                                  0.1,
+                                  0.1f,
+                                  16777217,
+                                  1e-300,
+                                  -0.0,
+                                  std::numeric_limits<double>::infinity(),
+                                  std::numeric_limits<double>::quiet_NaN()};
+  const std::vector<float> ys = {0.1f,
+                                 1e-40f,
+                                 std::numeric_limits<float>::max(),
+                                 -0.0f,
+                                 16777216.0f,
+                                 1.0f / 3.0f,
+                                 -2.5e-7f,
+                                 std::numeric_limits<float>::infinity(),
+                                 std::numeric_limits<float>::quiet_NaN()};
+  CopyInX(plot->store, xs.data(), static_cast<int>(xs.size()));
+  CopyIn(plot->store, 1, ys.data(), static_cast<int>(ys.size()));
+  plot->ColumnCount = 2;
+  plot->RowCount = static_cast<int>(ys.size());
+  SetFlags({1}, 1);
   CopyColumns();
   EXPECT_EQ(clipboard.text,
-            "0.1\n1e-40\n3.4028235e+38\n-0\n16777216\n0.33333334\n-2.5e-07\ninf\nnan\n");
+            "1703400000.125\t0.1\n"
+            "1703400000.126\t1e-40\n"
+            "0.1\t3.4028235e+38\n"
+            "0.10000000149011612\t-0\n"
+            "16777217\t16777216\n"
+            "1e-300\t0.33333334\n"
+            "-0\t-2.5e-07\n"
+            "inf\tinf\n"
+            "nan\tnan\n");
+}
+
+// Copy or Cut, then Paste into an empty data set: X arrives whole, and so do its
+// ranges; the block for older copies holds X rounded to float.
+TEST_F(ClipboardTest, CopyOrCutThenPasteKeepsXWhole) {
+  const std::vector<double> xs = {1703400000.125, 1703400000.126, 1703400000.127};
+  const std::vector<float> ys = {1, 2, 3};
+  for (const bool cut : {false, true}) {
+    SCOPED_TRACE(cut ? "Cut" : "Copy");
+    plot = std::make_unique<PlotManager>();
+    App.pPlot = plot.get();
+    CopyInX(plot->store, xs.data(), 3);
+    CopyIn(plot->store, 1, ys.data(), 3);
+    plot->ColumnCount = 2;
+    plot->RowCount = 3;
+    SetFlags({1}, 1);
+    cut ? CutColumns() : CopyColumns();
+    EXPECT_EQ(XColumn(*plot), xs) << "column 0 stays, whole";
+    EXPECT_EQ(plot->ColumnCount, cut ? 1 : 2);
+    const Bytes old = Held();
+    for (std::size_t r = 0; r < 3; ++r)
+      EXPECT_EQ(FloatAt(old, 60 + 4 * r), static_cast<float>(xs[r]));
+
+    PlotManager other;
+    App.pPlot = &other;
+    PasteColumns();
+    EXPECT_EQ(HeldClipBlock(ClipFormat::Floats), nullptr) << "the block with X whole sufficed";
+    EXPECT_EQ(XColumn(other), xs);
+    EXPECT_EQ(std::vector<float>(other.store.slots[1].load()->values,
+                                 other.store.slots[1].load()->values + 3),
+              ys);
+    RescanRanges();
+    AxisLimits r;
+    other.GetRange(r);
+    EXPECT_EQ(r.MinX, xs[0]);
+    EXPECT_EQ(r.MaxX, xs[2]);
+    App.pPlot = plot.get();
+  }
+}
+
+// Paste takes the block with X whole wherever it is sound, and the other one else.
+TEST_F(ClipboardTest, PastePrefersTheBlockWithXWholeAndFallsBackToTheOther) {
+  struct Case {
+    const char* name;
+    std::optional<Bytes> wide, old;
+    std::vector<double> x;  // column 0 afterwards
+  };
+  const Bytes wide = GoodWideBlock(2, 3), old = GoodBlock(2, 3);
+  const Case cases[] = {
+      {"both", wide, old, {1000.25, 1001.25, 1002.25}},
+      {"only the old one, as an older copy gives", {}, old, {1000, 1001, 1002}},
+      {"a broken new one beside a sound old one", Trimmed(wide, 1), old, {1000, 1001, 1002}},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    plot = std::make_unique<PlotManager>();
+    App.pPlot = plot.get();
+    clipboard.wideBlock = c.wide;
+    clipboard.block = c.old;
+    PasteColumns();
+    EXPECT_EQ(XColumn(*plot), c.x);
+    EXPECT_EQ(Column(1), (std::vector<float>{2000, 2001, 2002}));
+    EXPECT_EQ(plot->ColumnCount, 2);
+  }
 }
 
 TEST_F(ClipboardTest, NothingToStoreLeavesTheClipboardAsItWas) {
@@ -448,19 +610,6 @@ TEST_P(Malformed, ChangesNothingAndShowsNothing) {
   EXPECT_EQ(Held(), GetParam().block) << "what the clipboard holds is held all the same";
 }
 
-Bytes WithWord(Bytes b, std::size_t at, std::uint32_t w) {
-  PutWordAt(b, at, w);
-  return b;
-}
-Bytes Trimmed(Bytes b, std::size_t by) {
-  b.resize(b.size() - by);
-  return b;
-}
-Bytes Padded(Bytes b, std::size_t by) {
-  b.resize(b.size() + by);
-  return b;
-}
-
 INSTANTIATE_TEST_SUITE_P(
     Cases, Malformed,
     testing::Values(BadBlock{"ShorterThanTheHeader", Trimmed(GoodBlock(1, 0), 1)},
@@ -478,6 +627,33 @@ INSTANTIATE_TEST_SUITE_P(
                     BadBlock{"SlotOffByFour", WithWord(GoodBlock(3, 4), 12, 60 + 16 + 4)},
                     BadBlock{"SlotsHoldingAddresses",
                              MakeBlock(2, 1, {0x20000000 + 60, 0x20000000 + 64}, {{1}, {2}})}),
+    [](const testing::TestParamInfo<BadBlock>& info) { return std::string(info.param.name); });
+
+// The same checks for the block with X as doubles, with its own sizes and offsets, and
+// no other block to fall back on.
+class MalformedWide : public ClipboardTest, public testing::WithParamInterface<BadBlock> {};
+
+TEST_P(MalformedWide, ChangesNothingAndShowsNothing) {
+  clipboard.wideBlock = GetParam().block;
+  PasteColumns();
+  EXPECT_EQ(plot->ColumnCount, 0);
+  EXPECT_EQ(plot->RowCount, 0);
+  EXPECT_EQ(plot->store.LiveBlocks, 0);
+  EXPECT_TRUE(capture.Messages().empty());
+  EXPECT_EQ(Held(ClipFormat::DoubleX), GetParam().block);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, MalformedWide,
+    testing::Values(
+        BadBlock{"AreasCutShort", Trimmed(GoodWideBlock(3, 4), 1)},
+        BadBlock{"NoColumns", WithWord(GoodWideBlock(3, 4), 0, 0)},
+        // Sound in the other format: its offsets and size are those of float areas only.
+        BadBlock{"TheOtherFormatsLayout", Padded(GoodBlock(3, 4), 16)},
+        BadBlock{"SlotOffByFour", WithWord(GoodWideBlock(3, 4), 12, 60 + 32 + 4)},
+        // 60 + 8 * 2^29 is 60 in 32 bits: a header alone would pass a 32-bit check.
+        BadBlock{"RowsWrappingTheSizeInThirtyTwoBits", MakeWideBlock(1, 1 << 29, {60}, {}, {})},
+        BadBlock{"HugeRows", WithWord(GoodWideBlock(2, 4), 4, 0x7FFFFFFF)}),
     [](const testing::TestParamInfo<BadBlock>& info) { return std::string(info.param.name); });
 
 TEST_F(ClipboardTest, PlainTextOfAnotherProgramIsNoBlock) {

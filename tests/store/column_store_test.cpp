@@ -335,4 +335,177 @@ TEST(ColumnStore, BlockWalksRaceFreeAgainstAppends) {
   EXPECT_GT(walks, 0);
 }
 
+// Column 0: doubles in a chain of its own, blocks of 1000 like the others.
+
+constexpr double kXNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kXInf = std::numeric_limits<double>::infinity();
+// Two time stamps 1 ms apart, which a float cannot tell apart (its step there is 128).
+constexpr double kStampA = 1703400000.125;
+constexpr double kStampB = 1703400000.126;
+
+std::vector<double> XValues(ColumnStore& store) {
+  std::vector<double> values(20000);
+  values.resize(static_cast<std::size_t>(CopyOutX(values.data(), store.xChain)));
+  return values;
+}
+
+std::vector<int> XBlockCounts(ColumnStore& store) {
+  ResetBlockCursor(store, 0);
+  std::vector<int> counts;
+  const double* values = nullptr;
+  while (int n = NextBlock(store, values)) counts.push_back(n);
+  return counts;
+}
+
+// Every way in keeps X whole, and every way out gives it back whole: values, walks,
+// block bounds and the order (which a rounding to float would see as constant).
+TEST(XColumn, EveryWayInAndOutKeepsTheDoubles) {
+  const std::vector<double> xs = {kStampB, kStampA, 1e300, -1e-300, kStampA};
+  ColumnStore byValue, byRun, copied, fromFloats;
+  for (const double x : xs) ASSERT_TRUE(AppendX(byValue, x));
+  double low = kXInf, high = -kXInf;
+  ASSERT_TRUE(AppendXRun(byRun, xs.data(), 1, static_cast<int>(xs.size()), low, high));
+  EXPECT_EQ(low, -1e-300);
+  EXPECT_EQ(high, 1e300);
+  CopyInX(copied, xs.data(), static_cast<int>(xs.size()));
+  for (ColumnStore* store : {&byValue, &byRun, &copied}) {
+    EXPECT_EQ(XValues(*store), xs);
+    EXPECT_EQ(store->slots[0].load(), nullptr) << "slot 0 of the float slots stays empty";
+    ASSERT_TRUE(RewindColumn(*store, 0));
+    std::vector<double> walked;
+    for (double x; NextX(*store, x);) walked.push_back(x);
+    EXPECT_EQ(walked, xs);
+    float single;
+    EXPECT_FALSE(NextValue(*store, 0, single)) << "the float walk has no column 0";
+    XSpan span;
+    ResetBlockCursor(*store, 0);
+    ASSERT_EQ(NextBlockSpan(*store, span), 5);
+    EXPECT_EQ(span.minValue, -1e-300);
+    EXPECT_EQ(span.maxValue, 1e300);
+    EXPECT_EQ(NextBlockSpan(*store, span), 0);
+    BlockSpan floats;
+    EXPECT_EQ(NextBlockSpan(*store, 0, floats), 0);
+    EXPECT_EQ(OrderOf(*store, 0), ColumnOrder::Unordered);
+    double min = kXInf, max = -kXInf;
+    EXPECT_EQ(ScanRange(store->xChain.load(), min, max), 5);
+    EXPECT_EQ(min, -1e-300);
+    EXPECT_EQ(max, 1e300);
+  }
+  // Floats into column 0 widen exactly, by value and by CopyIn.
+  const std::vector<float> singles = {0.1f, 16777216.0f};
+  AppendValue(fromFloats, 0, singles[0]);
+  AppendValue(fromFloats, 0, singles[1]);
+  EXPECT_EQ(XValues(fromFloats), (std::vector<double>{0.1f, 16777216.0f}));
+  ColumnStore copiedFloats;
+  CopyIn(copiedFloats, 0, singles.data(), 2);
+  EXPECT_EQ(XValues(copiedFloats), (std::vector<double>{0.1f, 16777216.0f}));
+}
+
+TEST(XColumn, TheOrderOfStampsCloserThanAFloatCanTell) {
+  struct Case {
+    const char* name;
+    std::vector<double> xs;
+    ColumnOrder order;
+  };
+  const Case cases[] = {
+      {"falling by a millisecond", {kStampB, kStampA}, ColumnOrder::Descending},
+      {"rising, then back", {kStampA, kStampB, kXNaN, kStampA}, ColumnOrder::Unordered},
+      {"rising past 2^24 one by one", {16777216, 16777217, 16777218}, ColumnOrder::Ascending},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    ColumnStore byValue, byRun;
+    for (const double x : c.xs) AppendX(byValue, x);
+    double low = kXInf, high = -kXInf;
+    AppendXRun(byRun, c.xs.data(), 1, static_cast<int>(c.xs.size()), low, high);
+    EXPECT_EQ(OrderOf(byValue, 0), c.order);
+    EXPECT_EQ(OrderOf(byRun, 0), c.order);
+  }
+}
+
+// The double runs have a vector path of their own: they must match value by value
+// appends in values, bounds, counts of NaN and infinities, and block boundaries.
+TEST(XColumn, AppendXRunMatchesValueByValueAppends) {
+  const std::vector<double> src = {kStampA, 2.0, kXNaN, -4.0, kStampB, kXInf, 6.5, -kXInf, 3.0};
+  for (const std::ptrdiff_t stride : {1, 2}) {
+    for (const int start : {0, 1, 999, 1000}) {
+      SCOPED_TRACE(testing::Message() << "stride " << stride << ", start " << start);
+      ColumnStore byValue, byRun;
+      for (int i = 0; i < start; ++i) {
+        AppendX(byValue, 0.5);
+        AppendX(byRun, 0.5);
+      }
+      std::vector<double> many;
+      for (int i = 0; i < 700; ++i) many.insert(many.end(), src.begin(), src.end());
+      const int n = static_cast<int>(many.size() / static_cast<std::size_t>(stride));
+      for (int i = 0; i < n; ++i) AppendX(byValue, many[static_cast<std::size_t>(i * stride)]);
+      double low = kXInf, high = -kXInf;
+      ASSERT_TRUE(AppendXRun(byRun, many.data(), stride, n, low, high));
+      EXPECT_EQ(low, -4.0);
+      EXPECT_EQ(high, kStampB);
+      ASSERT_EQ(XBlockCounts(byRun), XBlockCounts(byValue));
+      ResetBlockCursor(byRun, 0);
+      ResetBlockCursor(byValue, 0);
+      for (XSpan r, v; NextBlockSpan(byRun, r) && NextBlockSpan(byValue, v);) {
+        ASSERT_EQ(r.nonFinite, v.nonFinite);
+        ASSERT_EQ(r.minValue, v.minValue);
+        ASSERT_EQ(r.maxValue, v.maxValue);
+      }
+      const std::vector<double> a = XValues(byValue), b = XValues(byRun);
+      ASSERT_EQ(a.size(), b.size());
+      for (std::size_t i = 0; i < a.size(); ++i)
+        ASSERT_TRUE(a[i] == b[i] || (std::isnan(a[i]) && std::isnan(b[i]))) << i;
+      EXPECT_EQ(OrderOf(byRun, 0), OrderOf(byValue, 0));
+    }
+  }
+}
+
+TEST(XColumn, BlocksOfAThousandChargedTheirTwoPages) {
+  ColumnStore store;
+  SetStoreBudget(store, kXBlockCost + kBlockCost);
+  for (int i = 0; i < 1000; ++i) ASSERT_TRUE(AppendX(store, i));
+  ASSERT_TRUE(AppendValue(store, 1, 1.0f));
+  EXPECT_EQ(store.LiveBlocks, 2);
+  EXPECT_EQ(StoreBytes(store), 2 * kSlabBytes) << "a slab for each kind of block";
+  EXPECT_FALSE(AppendX(store, 1000.0)) << "a second X block is beyond the budget";
+  EXPECT_FALSE(ReserveBlocks(store, 0, 1));
+  EXPECT_FALSE(ReserveBlocks(store, 1));
+  EXPECT_EQ(XBlockCounts(store), std::vector<int>{1000});
+  EXPECT_EQ(FreeChain(store, 0), 1);
+  EXPECT_EQ(store.xChain.load(), nullptr);
+  EXPECT_TRUE(ReserveBlocks(store, 0, 1)) << "the freed block's pages are free again";
+  EXPECT_FALSE(ReserveBlocks(store, 1, 1));
+  for (int i = 0; i < 1001; ++i) AppendX(store, i);
+  EXPECT_EQ(store.LiveBlocks, 2) << "only one X block fits beside the float block";
+  SetStoreBudget(store, 2 * kXBlockCost + kBlockCost);
+  ASSERT_TRUE(AppendX(store, 1001.0));
+  EXPECT_EQ(XBlockCounts(store), (std::vector<int>{1000, 1}));
+  EXPECT_EQ(FreeAll(store), 3);
+  ResetStore(store);
+  EXPECT_EQ(StoreBytes(store), 0u);
+  EXPECT_TRUE(AppendX(store, 5.0)) << "the reset store works on";
+  EXPECT_EQ(XValues(store), std::vector<double>{5.0});
+}
+
+// A data set of four columns (X and three floats) takes at most 5.2 bytes a value, slabs
+// and all, at the size of a big file.
+TEST(XColumn, FourColumnsTakeAtMostFivePointTwoBytesAValue) {
+  constexpr int kRows = 5'000'000;
+  ColumnStore store;
+  std::vector<double> xs(kBlockValues);
+  std::vector<float> ys(kBlockValues);
+  for (int at = 0; at < kRows; at += kBlockValues) {
+    for (int i = 0; i < kBlockValues; ++i) xs[i] = kStampA + (at + i) * 0.001;
+    double low = kXInf, high = -kXInf;
+    ASSERT_TRUE(AppendXRun(store, xs.data(), 1, kBlockValues, low, high));
+    for (int c = 1; c < 4; ++c) {
+      float lo = kInf, hi = -kInf;
+      ASSERT_TRUE(AppendRun(store, c, ys.data(), 1, kBlockValues, lo, hi));
+    }
+  }
+  const double perValue = static_cast<double>(StoreBytes(store)) / (4.0 * kRows);
+  RecordProperty("bytes_per_value", std::to_string(perValue));
+  EXPECT_LE(perValue, 5.2);
+}
+
 }  // namespace

@@ -195,20 +195,27 @@ TEST_F(PlotManagerTest, ColumnFlagsOutsideZeroToTwelveAreIgnored) {
 }
 
 // TryAddRows is how the readers add; it must leave exactly what AddValue one by one
-// leaves, or nothing at all.
+// leaves, or nothing at all. X comes whole from its own array where one is given (the
+// rows' column 0 is then not read), else from the rows' column 0.
 TEST_F(PlotManagerTest, AddingRowsInRunsEqualsAddingValueByValue) {
   std::mt19937 random(7);
   std::uniform_real_distribution<float> value(-100, 100);
   PlotManager byValue;
   struct Step {
     int firstRow, rows, column0, width;
+    bool xs;
   };
   bool byColumns = false;  // the steps take the two layouts in turn
-  for (const Step& s : {Step{0, 1, 0, 3}, Step{1, 1500, 0, 3}, Step{1501, 999, 0, 3},
-                        Step{0, 2600, 3, 2}, Step{2600, 1, 3, 2}}) {
+  for (const Step& s :
+       {Step{0, 1, 0, 3, true}, Step{1, 1500, 0, 3, true}, Step{1501, 999, 0, 3, false},
+        Step{0, 2600, 3, 2, false}, Step{2600, 1, 3, 2, false}}) {
     std::vector<float> rows(static_cast<std::size_t>(s.rows * s.width));
     for (float& v : rows) v = value(random);
     rows[rows.size() / 2] = kNaN;
+    std::vector<double> xs(static_cast<std::size_t>(s.rows));
+    for (int r = 0; r < s.rows; ++r) xs[r] = 1703400000.0 + (s.firstRow + r) * 0.001;
+    xs[xs.size() / 3] = std::numeric_limits<double>::quiet_NaN();
+    const double* x = s.xs ? xs.data() : nullptr;
     if (byColumns) {
       std::vector<float> columns(rows.size());
       for (int r = 0; r < s.rows; ++r)
@@ -216,16 +223,18 @@ TEST_F(PlotManagerTest, AddingRowsInRunsEqualsAddingValueByValue) {
           columns[static_cast<std::size_t>(k * s.rows + r)] =
               rows[static_cast<std::size_t>(r * s.width + k)];
       ASSERT_TRUE(plot->TryAddRows(s.firstRow, s.rows, s.column0, s.width, columns.data(),
-                                   PlotManager::ValueLayout{1, s.rows}));
+                                   PlotManager::ValueLayout{1, s.rows}, x));
     } else {
       ASSERT_TRUE(plot->TryAddRows(s.firstRow, s.rows, s.column0, s.width, rows.data(),
-                                   PlotManager::ValueLayout::RowAfterRow(s.width)));
+                                   PlotManager::ValueLayout::RowAfterRow(s.width), x));
     }
     byColumns = !byColumns;
     for (int r = 0; r < s.rows; ++r)
       for (int k = 0; k < s.width; ++k)
         byValue.AddValue(s.firstRow + r, s.column0 + k,
-                         rows[static_cast<std::size_t>(r * s.width + k)]);
+                         s.xs && s.column0 + k == 0
+                             ? xs[static_cast<std::size_t>(r)]
+                             : double{rows[static_cast<std::size_t>(r * s.width + k)]});
   }
   EXPECT_EQ(plot->ColumnCount, byValue.ColumnCount);
   EXPECT_EQ(plot->RowCount, byValue.RowCount);
@@ -234,12 +243,51 @@ TEST_F(PlotManagerTest, AddingRowsInRunsEqualsAddingValueByValue) {
   byValue.GetRange(b);
   EXPECT_EQ(std::vector<double>({a.MinX, a.MaxX, a.MinY, a.MaxY}),
             std::vector<double>({b.MinX, b.MaxX, b.MinY, b.MaxY}));
-  for (int c = 0; c < 5; ++c) {
+  std::vector<double> x(10000), y(10000);
+  const int n = CopyOutX(x.data(), plot->store.xChain);
+  ASSERT_EQ(CopyOutX(y.data(), byValue.store.xChain), n);
+  ASSERT_EQ(n, 2500);
+  EXPECT_EQ(x[1], 1703400000.0 + 1 * 0.001) << "from the array of X, whole";
+  EXPECT_EQ(x[1501], static_cast<float>(x[1501])) << "from the rows' floats, without an array";
+  for (int i = 0; i < n; ++i) ASSERT_TRUE(x[i] == y[i] || std::isnan(x[i])) << "X " << i;
+  for (int c = 1; c < 5; ++c) {
     std::vector<float> x(10000), y(10000);
     const int n = CopyOut(x.data(), plot->store.slots[c]);
     ASSERT_EQ(CopyOut(y.data(), byValue.store.slots[c]), n);
     for (int i = 0; i < n; ++i) ASSERT_TRUE(x[i] == y[i] || std::isnan(x[i])) << c << " " << i;
   }
+}
+
+// X keeps the double it is given, on the way in, in the range and on the way out; the
+// other columns round it to float.
+TEST_F(PlotManagerTest, XKeepsItsDoublesAndTheOtherColumnsRoundToFloat) {
+  constexpr double kA = 1703400000.125, kB = 1703400000.126;
+  ASSERT_TRUE(plot->AddValue(0, 0, kB));
+  ASSERT_TRUE(plot->AddValue(0, 1, kB));
+  ASSERT_TRUE(plot->AddValue(1, 0, kA));
+  ASSERT_TRUE(plot->AddValue(1, 1, kA));
+  EXPECT_EQ(XColumn(), (std::vector<double>{kB, kA}));
+  EXPECT_EQ(Column(1), (std::vector<float>{static_cast<float>(kB), static_cast<float>(kA)}));
+  AxisLimits r = Range();
+  EXPECT_EQ(r.MinX, kA);
+  EXPECT_EQ(r.MaxX, kB);
+  EXPECT_EQ(r.MinY, static_cast<float>(kA));
+  const std::unique_ptr<AxisLimits> whole = plot->WholeView();
+  EXPECT_EQ(whole->MinX, kA);
+  EXPECT_EQ(whole->MaxX, kB);
+  std::vector<double> points;
+  int row = 0, column = 0;
+  for (double v; plot->GetPoint(row, column, v); ++column) points.push_back(v);
+  EXPECT_EQ(points, (std::vector<double>{kB, double{static_cast<float>(kB)}, kA,
+                                         double{static_cast<float>(kA)}}));
+  // A set range keeps its X whole and is widened in double.
+  AxisLimits set;
+  set.MinX = kB, set.MaxX = kB + 0.001, set.MinY = 0, set.MaxY = 1;
+  plot->SetRange(set);
+  ASSERT_TRUE(plot->AddValue(2, 0, kA + 0.0005));
+  r = Range();
+  EXPECT_EQ(r.MinX, kA + 0.0005);
+  EXPECT_EQ(r.MaxX, kB + 0.001);
 }
 
 TEST_F(PlotManagerTest, AddingRowsThatCannotAllBeStoredAddsNothing) {
