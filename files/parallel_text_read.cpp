@@ -168,7 +168,7 @@ class PieceRows {
   Doubles TakeXs() { return std::move(xs_); }
 
  private:
-  // Doubles the room, keeping its first `used` values.
+  // Grows the room to twice its size (at least `least` values), keeping its first `used`.
   template <class Value>
   static void Grow(Room<Value>& room, std::size_t used, std::size_t least) {
     const std::size_t capacity = std::max<std::size_t>(2 * room.capacity, least);
