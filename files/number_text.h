@@ -198,5 +198,6 @@ char* FormatValue(char* out, float value);
 // that float wherever the text reads back as the same float, so that files of such data
 // are written as they always were. Any other value is written in the same forms, "%f"
 // or the shortest scientific form below 0.1 in magnitude, wherever that text reads
-// back as the same double, and otherwise in the shortest form that does.
+// back as the same double (and "%f" fits in kMaxNumberText, which it does below about
+// 1e57), and otherwise in the shortest form that does.
 char* FormatXValue(char* out, double value);

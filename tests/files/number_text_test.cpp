@@ -416,10 +416,18 @@ TEST(FormatXValue, ReadsBackExactly) {
     const std::string floatText(today, FormatValue(today, narrow));
     float floatBack = 0.0f;
     ParseNumber(floatText.data(), floatText.data() + floatText.size(), floatBack);
-    if (static_cast<double>(narrow) == v && floatBack == narrow)
+    if (static_cast<double>(narrow) == v && floatBack == narrow) {
       ASSERT_EQ(text, floatText) << v;
-    else
-      ASSERT_EQ(back, v) << text;
+      continue;
+    }
+    ASSERT_EQ(back, v) << text;
+    // Where "%f" reads back as the value, that is the form written from 0.1 on, unless it
+    // is longer than a field's room.
+    char printed[512];
+    const int length = std::snprintf(printed, sizeof printed, "%f", v);
+    if (std::fabs(v) >= 0.1 && length <= kMaxNumberText && std::strtod(printed, nullptr) == v) {
+      ASSERT_EQ(text, printed) << v;
+    }
   }
 }
 
