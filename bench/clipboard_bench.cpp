@@ -1,6 +1,6 @@
 // Copy and Paste of the four columns of a big data set, 1,000,000 and 5,000,000 rows as
-// big.txt holds: the block, its text rendering and the columns built from a block, with a
-// clipboard that only keeps what it is given (the window system's copies are not timed).
+// big.txt holds: both blocks, their text rendering and the columns built from a block, with
+// a clipboard that only keeps what it is given (the window system's copies are not timed).
 #include <benchmark/benchmark.h>
 
 #include <cmath>

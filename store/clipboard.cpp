@@ -197,9 +197,11 @@ void CopyOrCut(bool cut) {
   const std::int32_t rows = plot.RowCount.load(std::memory_order_acquire);
   const int enabled =
       std::clamp(plot.EnabledCount.load(std::memory_order_acquire), 0, kPlotColumns - 1);
-  ClipBytes block = MakeBlock(rows, enabled + 1, ClipFormat::Floats);
+  // The larger block first: when it cannot be made, neither is, and no memory is taken.
   ClipBytes wide = MakeBlock(rows, enabled + 1, ClipFormat::DoubleX);
-  if (!block.data || !wide.data) return;
+  if (!wide.data) return;
+  ClipBytes block = MakeBlock(rows, enabled + 1, ClipFormat::Floats);
+  if (!block.data) return;
   int stored = 0;
   for (int j = 0; j < kPlotColumns && stored <= enabled;) {
     if (j == 0 || plot.ColumnFlags[j].load(std::memory_order_acquire) != 0) {

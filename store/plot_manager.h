@@ -1,8 +1,8 @@
 // The plot model over the column store: the values the readers produce go in
 // through AddValue, which keeps the counts and the data ranges; the writer takes
 // them back row by row through GetPoint. Column 0 (X) keeps doubles throughout, its
-// range included; the other columns are floats. One PlotManager exists, reached by every
-// thread through App.pPlot, and it also holds the model values that several
+// range included; the other columns are floats. One PlotManager exists, reached by
+// every thread through App.pPlot, and it also holds the model values that several
 // modules read (ColumnCount, RowCount, EnabledCount, ColumnFlags).
 #pragma once
 
@@ -69,9 +69,9 @@ struct PlotManager {
   // exactly as AddValue would one by one, but a column run at a time. The value of
   // row r and column k is values[r * layout.rowStep + k * layout.columnStep], except
   // that when column0 is 0 and xs is given the X of row r is xs[r] and values' column
-  // k = 0 is not read (without xs, X is values' column 0, widened). All or nothing: false, with
-  // nothing added, when a slot lies beyond the store or the blocks cannot be reserved; the caller
-  // then adds value by value.
+  // k = 0 is not read (without xs, X is values' column 0, widened). All or nothing:
+  // false, with nothing added, when a slot lies beyond the store or the blocks cannot
+  // be reserved; the caller then adds value by value.
   struct ValueLayout {
     std::ptrdiff_t rowStep, columnStep;
     // Whole rows one after the other, as records are.

@@ -395,6 +395,17 @@ TEST(TwoCopiesTest, CopyAndPasteBetweenTwoCopiesKeepTimeStampsExact) {
   ASSERT_TRUE(WaitFor([&] { return !WideBlockOnTheClipboard(display).empty(); }))
       << "the second copy's Copy put nothing on the clipboard";
   EXPECT_TRUE(HoldsExactly(WideBlockOnTheClipboard(display), xs, copied));
+  // The text beside the blocks, for other programs, reads back as the same X too.
+  const std::string found = display.Run({TRACELY_CLIPBOARD_PEER, "get"}).out;
+  const std::size_t plain = found.find(" plain=");
+  ASSERT_NE(plain, std::string::npos) << found.substr(0, 200);
+  const Rows text = ReadRows(found.substr(plain + 7));
+  ASSERT_EQ(text.size(), xs.size());
+  for (std::size_t r = 0; r < xs.size(); ++r) {
+    ASSERT_EQ(text[r].size(), 2u) << "row " << r;
+    ASSERT_EQ(text[r][0], xs[r]) << "row " << r;
+    ASSERT_EQ(static_cast<float>(text[r][1]), copied[0][r]) << "row " << r;
+  }
 }
 
 }  // namespace

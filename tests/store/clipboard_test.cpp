@@ -515,13 +515,19 @@ TEST_F(ClipboardTest, BlockTooLargeForItsOffsetsIsNotMade) {
   CopyColumns();
   ASSERT_NE(HeldClipBlock(), nullptr);
   const Bytes given = *clipboard.block;
-  // 60 + 4 * RowCount * 2 bytes do not fit the 32-bit size the block travels with.
-  plot->RowCount = std::numeric_limits<std::int32_t>::max();
-  CutColumns();
-  EXPECT_EQ(HeldClipBlock(), nullptr);
-  EXPECT_EQ(*clipboard.block, given);
-  EXPECT_EQ(plot->ColumnCount, 2) << "Cut removes nothing when no block was made";
-  EXPECT_EQ(Column(1), Source(1, 3));
+  // 60 + 4 * RowCount * 2 bytes do not fit the 32-bit size the block travels with; at
+  // 400,000,000 rows only the 60 + 4 * RowCount * 3 bytes of the block with X as doubles
+  // do not, and neither block is made.
+  for (const std::int32_t rows : {std::numeric_limits<std::int32_t>::max(), 400'000'000}) {
+    SCOPED_TRACE(rows);
+    plot->RowCount = rows;
+    CutColumns();
+    EXPECT_EQ(HeldClipBlock(ClipFormat::Floats), nullptr);
+    EXPECT_EQ(HeldClipBlock(ClipFormat::DoubleX), nullptr);
+    EXPECT_EQ(*clipboard.block, given);
+    EXPECT_EQ(plot->ColumnCount, 2) << "Cut removes nothing when no block was made";
+    EXPECT_EQ(Column(1), Source(1, 3));
+  }
 }
 
 // Paste of a well-formed block.

@@ -14,6 +14,8 @@ namespace {
 
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
+constexpr double kXNaN = std::numeric_limits<double>::quiet_NaN();
+constexpr double kXInf = std::numeric_limits<double>::infinity();
 
 std::vector<int> BlockCounts(ColumnStore& store, int column) {
   ResetBlockCursor(store, column);
@@ -282,7 +284,8 @@ TEST(ColumnStore, AFreedChainLeavesNoOrderBehind) {
 }
 
 // The drawing thread walks blocks while the file worker appends. Every value a walk
-// sees must be the one appended there, and the bounds must cover it.
+// sees must be the one appended there, and the bounds must cover it: in the X chain
+// and in float columns alike.
 TEST(ColumnStore, BlockWalksRaceFreeAgainstAppends) {
   ColumnStore store;
   constexpr int kColumns = 3;
@@ -290,12 +293,19 @@ TEST(ColumnStore, BlockWalksRaceFreeAgainstAppends) {
   std::atomic<bool> done{false};
   std::thread appender([&] {
     float run[500];
+    double xs[500];
     for (int i = 0; i < kValues;) {
       if ((i / 500) % 2 == 0) {  // alternate single appends and runs
+        AppendX(store, i + 0.25);
         for (int c = 0; c < kColumns; ++c) AppendValue(store, 1 + c, static_cast<float>(i));
         ++i;
       } else {
-        for (int k = 0; k < 500; ++k) run[k] = static_cast<float>(i + k);
+        for (int k = 0; k < 500; ++k) {
+          run[k] = static_cast<float>(i + k);
+          xs[k] = i + k + 0.25;
+        }
+        double lowX = kXInf, highX = -kXInf;
+        AppendXRun(store, xs, 1, 500, lowX, highX);
         for (int c = 0; c < kColumns; ++c) {
           float low = kInf, high = -kInf;
           AppendRun(store, 1 + c, run, 1, 500, low, high);
@@ -328,6 +338,21 @@ TEST(ColumnStore, BlockWalksRaceFreeAgainstAppends) {
         EXPECT_EQ(seen, kValues);
       }
     }
+    ResetBlockCursor(store, 0);
+    XSpan span;
+    int seen = 0;
+    while (NextBlockSpan(store, span) > 0) {
+      for (int i = 0; i < span.count; ++i) {
+        const double v = span.values[i];
+        ASSERT_EQ(v, seen + i + 0.25);
+        ASSERT_TRUE(span.minValue <= v && v <= span.maxValue);
+      }
+      seen += span.count;
+      if (span.count < kBlockValues) break;
+    }
+    if (finalWalk) {
+      EXPECT_EQ(seen, kValues);
+    }
     ++walks;
     ASSERT_LT(std::chrono::steady_clock::now(), deadline);
   }
@@ -337,8 +362,6 @@ TEST(ColumnStore, BlockWalksRaceFreeAgainstAppends) {
 
 // Column 0: doubles in a chain of its own, blocks of 1000 like the others.
 
-constexpr double kXNaN = std::numeric_limits<double>::quiet_NaN();
-constexpr double kXInf = std::numeric_limits<double>::infinity();
 // Two time stamps 1 ms apart, which a float cannot tell apart (its step there is 128).
 constexpr double kStampA = 1703400000.125;
 constexpr double kStampB = 1703400000.126;
