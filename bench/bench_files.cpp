@@ -9,6 +9,7 @@
 #include <atomic>
 #include <charconv>
 #include <chrono>
+#include <cmath>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -120,7 +121,7 @@ BENCHMARK(BM_ReadTextOnAllCores)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond)-
 
 // What the binary read can gain from more threads: the part that stays on the file worker
 // (the append of big.f32's records to the store, from memory, a chunk at a time as the
-// reader adds them) against the whole read in BM_ReadBinary.
+// reader adds them, X as doubles beside the rows) against the whole read in BM_ReadBinary.
 void BM_AppendBinaryRecords(benchmark::State& state) {
   std::FILE* f = std::fopen(DataPath("big.f32").c_str(), "rb");
   if (!f) return state.SkipWithError("cannot open big.f32");
@@ -130,6 +131,8 @@ void BM_AppendBinaryRecords(benchmark::State& state) {
   std::fclose(f);
   constexpr std::int32_t kWidth = 4, kChunkRows = 4096;  // 64 KiB of records
   const auto rows = static_cast<std::int32_t>(got / kWidth);
+  std::vector<double> xs(static_cast<std::size_t>(rows));
+  for (std::int32_t r = 0; r < rows; ++r) xs[r] = records[std::size_t(r) * kWidth];
   auto plot = std::make_unique<PlotManager>();
   for (auto _ : state) {
     state.PauseTiming();
@@ -138,7 +141,7 @@ void BM_AppendBinaryRecords(benchmark::State& state) {
     for (std::int32_t row = 0; row < rows; row += kChunkRows) {
       const std::int32_t n = std::min(kChunkRows, rows - row);
       plot->TryAddRows(row, n, 0, kWidth, records.data() + std::size_t(row) * kWidth,
-                       PlotManager::ValueLayout::RowAfterRow(kWidth));
+                       PlotManager::ValueLayout::RowAfterRow(kWidth), xs.data() + row);
     }
   }
   state.SetBytesProcessed(state.iterations() * static_cast<long>(got * sizeof(float)));
@@ -216,6 +219,43 @@ void BM_WriteText(benchmark::State& state) {
   state.counters["rows"] = plot->RowCount.load();
 }
 BENCHMARK(BM_WriteText)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+// Unix time stamps at 1 ms spacing in X (13 significant digits, which X keeps as doubles)
+// and a sine beside them: 2 million rows, made here when missing.
+void ReadTimeStamps(benchmark::State& state, std::int32_t (*read)(const FileOp&)) {
+  const std::string path = DataPath("stamps.txt");
+  constexpr int kRows = 2000000;
+  if (FileSize(path) <= 0) {
+    std::FILE* f = std::fopen(path.c_str(), "wb");
+    if (!f) return state.SkipWithError(("cannot write " + path).c_str());
+    for (int k = 0; k < kRows; ++k)
+      std::fprintf(f, "%.3f\t%f\n", 1703400000.0 + k * 0.001, std::sin(k * 0.01));
+    std::fclose(f);
+  }
+  auto plot = std::make_unique<PlotManager>();
+  for (auto _ : state) {
+    state.PauseTiming();
+    plot->ClearBuff();
+    if (!Open(state, path, "r")) return;
+    state.ResumeTiming();
+    benchmark::DoNotOptimize(read(Op(*plot)));
+    state.PauseTiming();
+    Close();
+    state.ResumeTiming();
+  }
+  state.SetBytesProcessed(state.iterations() * FileSize(path));
+  state.counters["rows"] = plot->RowCount.load();
+}
+
+void BM_ReadTimeStamps(benchmark::State& state) {
+  ReadTimeStamps(state, [](const FileOp& op) { return ReadTextFile(op); });
+}
+BENCHMARK(BM_ReadTimeStamps)->Unit(benchmark::kMillisecond)->UseRealTime();
+
+void BM_ReadTimeStampsOnAllCores(benchmark::State& state) {
+  ReadTimeStamps(state, &ReadTextFileOnAllCores);
+}
+BENCHMARK(BM_ReadTimeStampsOnAllCores)->Unit(benchmark::kMillisecond)->UseRealTime();
 
 std::uint32_t CountMessage(const BoxRequest&) {
   ++messagesShown;

@@ -30,8 +30,9 @@ bool TokenIs(const char* p, const char* end, const char* word) {
   return TokenEndsAt(p + n, end);
 }
 
-const char* ParseWord(const char* s, const char* end, bool negative, float& value) {
-  constexpr float kInf = std::numeric_limits<float>::infinity();
+template <class Value>
+const char* ParseWord(const char* s, const char* end, bool negative, Value& value) {
+  constexpr Value kInf = std::numeric_limits<Value>::infinity();
   if (TokenIs(s, end, "infinity")) {
     value = negative ? -kInf : kInf;
     return s + 8;
@@ -41,7 +42,7 @@ const char* ParseWord(const char* s, const char* end, bool negative, float& valu
     return s + 3;
   }
   if (TokenIs(s, end, "nan")) {
-    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Value nan = std::numeric_limits<Value>::quiet_NaN();
     value = negative ? -nan : nan;
     return s + 3;
   }
@@ -81,9 +82,10 @@ bool MagnitudeAtLeastOne(const char* s, const char* e) {
   return position + exponent >= 0;
 }
 
-}  // namespace
-
-const char* ParseNumberSlow(const char* p, const char* end, float& value) {
+// The general conversion of both widths: the same token rules, and from_chars
+// rounding to the width asked for.
+template <class Value>
+const char* ParseGeneral(const char* p, const char* end, Value& value) {
   const char* s = p;
   bool negative = false;
   if (s != end && (*s == '-' || *s == '+')) {
@@ -95,16 +97,51 @@ const char* ParseNumberSlow(const char* p, const char* end, float& value) {
       return ParseWord(s, end, negative, value);
     return nullptr;
   }
-  float f = 0.0f;
-  const auto [next, error] = std::from_chars(s, end, f, std::chars_format::general);
+  Value v = 0;
+  const auto [next, error] = std::from_chars(s, end, v, std::chars_format::general);
   if (error == std::errc::result_out_of_range) {
-    f = MagnitudeAtLeastOne(s, next) ? std::numeric_limits<float>::infinity() : 0.0f;
+    v = MagnitudeAtLeastOne(s, next) ? std::numeric_limits<Value>::infinity() : Value{0};
   } else if (error != std::errc()) {
     return nullptr;
   }
-  value = negative ? -f : f;
+  value = negative ? -v : v;
   return next;
 }
+
+}  // namespace
+
+const char* ParseNumberSlow(const char* p, const char* end, float& value) {
+  return ParseGeneral(p, end, value);
+}
+
+const char* ParseNumberSlow(const char* p, const char* end, double& value) {
+  return ParseGeneral(p, end, value);
+}
+
+namespace {
+
+// Adding and taking away 2^52 rounds to an integer, ties to even, in the default
+// rounding mode (from 2^52 on, doubles are integers already); nearbyint would be a
+// library call. For values from 0 below 2^53.
+std::uint64_t RoundToInteger(double scaled) {
+  constexpr double kTwo52 = 4503599627370496.0;
+  return static_cast<std::uint64_t>(scaled < kTwo52 ? (scaled + kTwo52) - kTwo52 : scaled);
+}
+
+// The text of `units` millionths, with a minus sign when negative: six decimals.
+char* WriteMillionths(char* out, bool negative, std::uint64_t units) {
+  if (negative) *out++ = '-';
+  out = std::to_chars(out, out + 24, units / 1000000).ptr;
+  *out++ = '.';
+  std::uint32_t micro = static_cast<std::uint32_t>(units % 1000000);
+  for (int i = 5; i >= 0; --i) {
+    out[i] = static_cast<char>('0' + micro % 10);
+    micro /= 10;
+  }
+  return out + 6;
+}
+
+}  // namespace
 
 char* FormatFixed6(char* out, float value) {
   const double v = value;
@@ -120,25 +157,49 @@ char* FormatFixed6(char* out, float value) {
   const double scaled = std::fabs(v) * 1e6;
   if (!(scaled < 9007199254740992.0))
     return std::to_chars(out, out + kMaxNumberText, v, std::chars_format::fixed, 6).ptr;
-  // Adding and taking away 2^52 rounds to an integer, ties to even, in the default
-  // rounding mode (from 2^52 on, doubles are integers already); nearbyint would be
-  // a library call.
-  constexpr double kTwo52 = 4503599627370496.0;
-  const double rounded = scaled < kTwo52 ? (scaled + kTwo52) - kTwo52 : scaled;
-  std::uint64_t units = static_cast<std::uint64_t>(rounded);
-  if (std::signbit(v)) *out++ = '-';
-  out = std::to_chars(out, out + 24, units / 1000000).ptr;
-  *out++ = '.';
-  std::uint32_t micro = static_cast<std::uint32_t>(units % 1000000);
-  for (int i = 5; i >= 0; --i) {
-    out[i] = static_cast<char>('0' + micro % 10);
-    micro /= 10;
-  }
-  return out + 6;
+  return WriteMillionths(out, std::signbit(v), RoundToInteger(scaled));
 }
 
 char* FormatValue(char* out, float value) {
   if (value != 0.0f && std::fabs(value) < 0.1f)
     return std::to_chars(out, out + kMaxNumberText, value, std::chars_format::scientific).ptr;
   return FormatFixed6(out, value);
+}
+
+namespace {
+
+template <class Value>
+bool ReadsBackAs(const char* text, const char* end, Value value) {
+  Value back = 0;
+  if (ParseNumber(text, end, back) != end) return false;
+  return std::isnan(value) ? std::isnan(back)
+                           : back == value && std::signbit(back) == std::signbit(value);
+}
+
+}  // namespace
+
+char* FormatXValue(char* out, double value) {
+  const float narrow = static_cast<float>(value);
+  if (std::isnan(value) || static_cast<double>(narrow) == value) {
+    char* end = FormatValue(out, narrow);
+    if (ReadsBackAs(out, end, narrow)) return end;
+  }
+  const double magnitude = std::fabs(value);
+  if (value != 0.0 && magnitude < 0.1)
+    return std::to_chars(out, out + kMaxNumberText, value, std::chars_format::scientific).ptr;
+  // Below 2^33 a double's steps are finer than a millionth. There, when the millionths
+  // nearest to the value (u, rounded from the scaled value) read back as the value, u
+  // over a million (both exact, the quotient correctly rounded, as the parser reads
+  // it) is within half a step of the value, so u is the exact value rounded to six
+  // decimals, which is what "%f" writes; the rest takes the general way.
+  if (magnitude < 8589934592.0) {
+    const std::uint64_t units = RoundToInteger(magnitude * 1e6);
+    if (static_cast<double>(units) / 1e6 == magnitude)
+      return WriteMillionths(out, std::signbit(value), units);
+  }
+  // Six decimals of a value beyond about 1e57 do not fit; the shortest form does.
+  const auto [end, error] =
+      std::to_chars(out, out + kMaxNumberText, value, std::chars_format::fixed, 6);
+  if (error == std::errc() && ReadsBackAs(out, end, value)) return end;
+  return std::to_chars(out, out + kMaxNumberText, value).ptr;
 }

@@ -7,8 +7,10 @@
 
 #include "files/file_op.h"
 
-// Every row up to RowCount, each with ColumnCount fields: a cell that its column does
-// not hold (the column is shorter than the others) is written as "nan", a gap.
+// Every row up to RowCount, each with ColumnCount fields: X (column 0) in the forms of
+// FormatXValue, the other columns as FormatValue writes their floats; a cell that its
+// column does not hold (the column is shorter than the others) is written as "nan", a
+// gap.
 // 1: every row is in the stream, or there is no data; 0: it stopped for FS_ABORT or
 // FS_EXIT on op.state, or a write failed, which "Writing Data" reports unless a stop
 // was asked for. It does not close the file.

@@ -206,7 +206,9 @@ void RunBounds(double* out, const double* src, std::ptrdiff_t stride, int k, dou
       const __m128d finite = _mm_cmpeq_pd(_mm_sub_pd(v, v), zero);
       low = _mm_min_pd(_mm_or_pd(_mm_and_pd(finite, v), _mm_andnot_pd(finite, inf)), low);
       high = _mm_max_pd(_mm_or_pd(_mm_and_pd(finite, v), _mm_andnot_pd(finite, minusInf)), high);
-      finiteCount += __builtin_popcount(static_cast<unsigned>(_mm_movemask_pd(finite)));
+      // Two lanes: their count without a call (popcount is one on the baseline target).
+      const int lanes = _mm_movemask_pd(finite);
+      finiteCount += (lanes & 1) + (lanes >> 1);
     };
     for (; i + kLanes <= k; i += kLanes) {
       const __m128d a = _mm_loadu_pd(src + i), b = _mm_loadu_pd(src + i + 2);
@@ -239,19 +241,46 @@ void RunBounds(double* out, const double* src, std::ptrdiff_t stride, int k, dou
   }
 }
 
+// Whether some of k finite values fall (kFalls) or rise (kRises) from one to the next:
+// for floats in a loop the compiler vectorizes, for doubles (which it leaves scalar on
+// the baseline target) two at a time by hand.
+std::uint32_t NeighbourBreaks(const float* v, int k) {
+  std::uint32_t up = 0, down = 0;
+  for (int i = 1; i < k; ++i) {
+    down |= v[i] < v[i - 1];
+    up |= v[i] > v[i - 1];
+  }
+  return (down ? kFalls : 0u) | (up ? kRises : 0u);
+}
+
+std::uint32_t NeighbourBreaks(const double* v, int k) {
+  std::uint32_t up = 0, down = 0;
+  int i = 1;
+#if defined(__SSE2__)
+  __m128d falls = _mm_setzero_pd(), rises = _mm_setzero_pd();
+  for (; i + 2 <= k; i += 2) {
+    const __m128d now = _mm_loadu_pd(v + i), before = _mm_loadu_pd(v + i - 1);
+    falls = _mm_or_pd(falls, _mm_cmplt_pd(now, before));
+    rises = _mm_or_pd(rises, _mm_cmpgt_pd(now, before));
+  }
+  down = static_cast<std::uint32_t>(_mm_movemask_pd(falls));
+  up = static_cast<std::uint32_t>(_mm_movemask_pd(rises));
+#endif
+  for (; i < k; ++i) {
+    down |= v[i] < v[i - 1];
+    up |= v[i] > v[i - 1];
+  }
+  return (down ? kFalls : 0u) | (up ? kRises : 0u);
+}
+
 // Widens breaks by the order of k values that follow the finite value last (NaN: none
 // yet), and moves last to the last finite of them. All finite, the values are compared
-// with their neighbours in a loop the compiler vectorizes; otherwise one by one.
+// with their neighbours a vector at a time; otherwise one by one.
 template <class Value>
 void RunOrder(const Value* v, int k, bool allFinite, Value& last, std::uint32_t& breaks) {
   if (k <= 0) return;
   if (allFinite) {
-    std::uint32_t up = 0, down = 0;
-    for (int i = 1; i < k; ++i) {
-      down |= v[i] < v[i - 1];
-      up |= v[i] > v[i - 1];
-    }
-    breaks |= OrderBreaks(last, v[0]) | (down ? kFalls : 0u) | (up ? kRises : 0u);
+    breaks |= OrderBreaks(last, v[0]) | NeighbourBreaks(v, k);
     last = v[k - 1];
     return;
   }

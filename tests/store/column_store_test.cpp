@@ -434,6 +434,11 @@ TEST(XColumn, TheOrderOfStampsCloserThanAFloatCanTell) {
       {"falling by a millisecond", {kStampB, kStampA}, ColumnOrder::Descending},
       {"rising, then back", {kStampA, kStampB, kXNaN, kStampA}, ColumnOrder::Unordered},
       {"rising past 2^24 one by one", {16777216, 16777217, 16777218}, ColumnOrder::Ascending},
+      // Long enough to be compared a pair at a time, with a break at either lane.
+      {"rising for ten", {1, 2, 3, 4, 5, 6, 7, 8, 9, 10}, ColumnOrder::Ascending},
+      {"falling for nine", {9, 8, 7, 6, 5, 4, 3, 2, 1}, ColumnOrder::Descending},
+      {"one fall deep in a rise", {1, 2, 3, 4, 5, 6, 5.5, 7, 8}, ColumnOrder::Unordered},
+      {"one rise deep in a fall", {9, 8, 7, 6, 5, 4, 3, 3.5, 2, 1}, ColumnOrder::Unordered},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
