@@ -82,16 +82,35 @@ Extent<double> EndsOf(const double* values, int n) {
   return {low, high, true};
 }
 
+// Where a walk's pels go: to the presentation space as they are or, for the walk over
+// the mirror image of pels whose x runs down, with x negated back. It is no presentation
+// space of its own on purpose: given a second implementation in this file, the compiler
+// tests for it before every virtual call through the real one, and the walk makes one
+// such call (the queue check) at every point.
+template <bool kMirrored>
+class PelOutput {
+ public:
+  explicit PelOutput(PresentationSpace& ps) : ps_(ps) {}
+  void Move(pm::PointL p) { ps_.Move(Out(p)); }
+  void Line(pm::PointL p) { ps_.Line(Out(p)); }
+
+ private:
+  static pm::PointL Out(pm::PointL p) { return kMirrored ? pm::PointL{-p.x, p.y} : p; }
+
+  PresentationSpace& ps_;
+};
+
 // One trace's walk: the previous point P of the algorithm and, when drawing per pel
 // column, the run of points in P's column whose vertices are not drawn yet. With X
 // ascending the walk ends at the first point at or beyond the right edge; otherwise
-// it goes through every point and clips each segment at both edges. The two are
-// separate instances, so that the ascending walk's loops carry nothing of the other.
-template <bool kAscending>
+// it goes through every point and clips each segment at both edges. Each kind is an
+// instance of its own, so that the plain ascending walk's loops carry nothing of the
+// others.
+template <bool kAscending, bool kMirrored = false>
 class TraceWalk {
  public:
   TraceWalk(PresentationSpace& ps, const pm::RectL& rect, bool perColumn)
-      : ps_(ps), left_(rect.xLeft), right_(rect.xRight), perColumn_(perColumn) {}
+      : out_(ps), left_(rect.xLeft), right_(rect.xRight), perColumn_(perColumn) {}
 
   // An ascending walk goes on while there is no P or P lies left of the right edge.
   bool Ended() const { return kAscending && hasPrev_ && prev_.x >= right_; }
@@ -116,22 +135,22 @@ class TraceWalk {
       prev_ = q;
       hasPrev_ = true;
     } else if (!hasPrev_) {
-      ps_.Move(q);
-      ps_.Line(q);
+      out_.Move(q);
+      out_.Line(q);
       StartRun(q);
     } else if (prev_.x < left_) {  // entering across the left edge
       const pm::PointL edge{
           left_, Interpolate(prev_.y, std::int64_t{left_} - prev_.x, std::int64_t{q.y} - prev_.y,
                              std::int64_t{q.x} - prev_.x)};
-      ps_.Move(edge);
-      ps_.Line(q);
+      out_.Move(edge);
+      out_.Line(q);
       StartRun(q);
     } else if (q.x > right_) {  // leaving across the right edge: the last segment
       Flush();
       const pm::PointL edge{
           right_, Interpolate(q.y, std::int64_t{q.x} - right_, std::int64_t{prev_.y} - q.y,
                               std::int64_t{q.x} - prev_.x)};
-      ps_.Line(edge);
+      out_.Line(edge);
       prev_ = edge;
     } else {
       StepInside(q);
@@ -161,7 +180,7 @@ class TraceWalk {
     const std::int32_t second = lowLast_ ? runLow_ : runHigh_;
     for (const std::int32_t y : {first, second, prev_.y}) {
       if (y == drawnY_) continue;
-      ps_.Line({prev_.x, y});
+      out_.Line({prev_.x, y});
       drawnY_ = y;
     }
   }
@@ -186,8 +205,8 @@ class TraceWalk {
     const bool prevInside = hasPrev_ && Inside(prev_);
     if (!hasPrev_) {
       if (inside) {
-        ps_.Move(q);
-        ps_.Line(q);
+        out_.Move(q);
+        out_.Line(q);
         StartRun(q);
         return;
       }
@@ -195,16 +214,16 @@ class TraceWalk {
       StepInside(q);
       return;
     } else if (inside) {  // entering across the edge P lies beyond
-      ps_.Move(EdgePoint(prev_, q));
-      ps_.Line(q);
+      out_.Move(EdgePoint(prev_, q));
+      out_.Line(q);
       StartRun(q);
       return;
     } else if (prevInside) {  // leaving across the edge Q lies beyond
       Flush();
-      ps_.Line(EdgePoint(q, prev_));
+      out_.Line(EdgePoint(q, prev_));
     } else if ((prev_.x < left_) != (q.x < left_)) {  // across the whole area
-      ps_.Move(EdgePoint(prev_, q));
-      ps_.Line(EdgePoint(q, prev_));
+      out_.Move(EdgePoint(prev_, q));
+      out_.Line(EdgePoint(q, prev_));
     }
     prev_ = q;
     hasPrev_ = true;
@@ -217,7 +236,7 @@ class TraceWalk {
       prev_ = q;
     } else {
       Flush();
-      ps_.Line(q);
+      out_.Line(q);
       StartRun(q);
     }
   }
@@ -238,7 +257,7 @@ class TraceWalk {
     }
   }
 
-  PresentationSpace& ps_;
+  PelOutput<kMirrored> out_;
   const std::int32_t left_;
   const std::int32_t right_;
   const bool perColumn_;
@@ -377,25 +396,6 @@ bool WalkTrace(Walk&& walk, ColumnStore& store, int a, PresentationSpace& ps, co
   return false;
 }
 
-// Draws through another presentation space with x negated: a walk over pels whose x
-// runs down is the walk over their mirror image, whose x runs up.
-class MirrorX final : public PresentationSpace {
- public:
-  explicit MirrorX(PresentationSpace& ps) : ps_(ps) {}
-  void Move(pm::PointL p) override { ps_.Move({-p.x, p.y}); }
-  void Line(pm::PointL p) override { ps_.Line({-p.x, p.y}); }
-  void SetColor(std::int32_t color) override { ps_.SetColor(color); }
-  void FillRect(const pm::RectL& r, std::int32_t color) override {
-    ps_.FillRect({1 - r.xRight, r.yBottom, 1 - r.xLeft, r.yTop}, color);
-  }
-  bool RegionBox(pm::Hrgn region, pm::RectL& box) override { return ps_.RegionBox(region, box); }
-  bool ClipTo(pm::Hrgn region, pm::Hrgn& previous) override { return ps_.ClipTo(region, previous); }
-  pm::Msg QueueHead() override { return ps_.QueueHead(); }
-
- private:
-  PresentationSpace& ps_;
-};
-
 // How the walk goes, from the order of column 0's values and the sign of XFactor: pels
 // whose x runs up, runs down (walked mirrored), or goes back and forth.
 enum class PelOrder { Ascending, Descending, Unordered };
@@ -438,16 +438,16 @@ std::int32_t DrawTraces(PlotManager& plot, PresentationSpace& ps, const pm::Rect
     const bool mirrored = order == PelOrder::Descending;
     const PelTransform t{view.XOrigin, mirrored ? -view.XFactor : view.XFactor, view.YOrigin,
                          view.YFactor};
-    MirrorX mirror(ps);
-    PresentationSpace& out = mirrored ? static_cast<PresentationSpace&>(mirror) : ps;
     // The mirror of the pel columns xLeft to xRight - 1 is -xRight + 1 to -xLeft.
     const pm::RectL area =
         mirrored ? pm::RectL{1 - rect.xRight, rect.yBottom, 1 - rect.xLeft, rect.yTop} : rect;
     ps.SetColor(TraceColor(a));
     const bool gaveWay =
         order == PelOrder::Unordered
-            ? WalkTrace(TraceWalk<false>(out, area, perColumn), store, a, out, t, perColumn)
-            : WalkTrace(TraceWalk<true>(out, area, perColumn), store, a, out, t, perColumn);
+            ? WalkTrace(TraceWalk<false>(ps, area, perColumn), store, a, ps, t, perColumn)
+        : mirrored
+            ? WalkTrace(TraceWalk<true, true>(ps, area, perColumn), store, a, ps, t, perColumn)
+            : WalkTrace(TraceWalk<true>(ps, area, perColumn), store, a, ps, t, perColumn);
     if (gaveWay) return 1;
   }
   return 1;
