@@ -20,6 +20,13 @@ namespace {
 constexpr std::size_t kChunk = 64 * 1024;
 
 template <class Element>
+Element Load(const unsigned char* at) {
+  Element v;
+  std::memcpy(&v, at, sizeof v);
+  return v;
+}
+
+template <class Element>
 float Convert(Element v) {
   if constexpr (std::is_same_v<Element, std::int32_t>)
     return IntToFloatDown(v);
@@ -28,36 +35,38 @@ float Convert(Element v) {
 }
 
 // Converts whole records to rows of floats, after the record number when `first`
-// is 1, looking for an abort before each record; the number of rows made.
+// is 1, looking for an abort before each record; the number of rows made. With xs, the
+// rows start at slot 0, and the X of row r, the record number or the first element, is
+// also kept exactly in xs[r].
 template <class Element>
 std::size_t ConvertRecords(const std::atomic<std::uint32_t>& state, const unsigned char* at,
                            std::size_t records, std::int32_t columns, std::int32_t first,
-                           std::int32_t record, float* rows) {
+                           std::int32_t record, float* rows, double* xs) {
   const std::int32_t width = first + columns;
   for (std::size_t r = 0; r < records; ++r, rows += width) {
     if (FileOpStopRequested(state)) return r;
-    if (first) rows[0] = static_cast<float>(record + static_cast<std::int32_t>(r));
-    for (std::int32_t j = 0; j < columns; ++j, at += sizeof(Element)) {
-      Element v;
-      std::memcpy(&v, at, sizeof v);
-      rows[first + j] = Convert(v);
-    }
+    const std::int32_t number = record + static_cast<std::int32_t>(r);
+    if (first) rows[0] = static_cast<float>(number);
+    // Every element type, and every record number, is a double exactly.
+    if (xs) xs[r] = first ? static_cast<double>(number) : static_cast<double>(Load<Element>(at));
+    for (std::int32_t j = 0; j < columns; ++j, at += sizeof(Element))
+      rows[first + j] = Convert(Load<Element>(at));
   }
   return records;
 }
 
 std::size_t ConvertRecords(const std::atomic<std::uint32_t>& state, std::int32_t elementType,
                            const unsigned char* at, std::size_t records, std::int32_t columns,
-                           std::int32_t first, std::int32_t record, float* rows) {
+                           std::int32_t first, std::int32_t record, float* rows, double* xs) {
   switch (elementType) {
     case BT_UBYTE:
-      return ConvertRecords<std::uint8_t>(state, at, records, columns, first, record, rows);
+      return ConvertRecords<std::uint8_t>(state, at, records, columns, first, record, rows, xs);
     case BT_FLOAT:
-      return ConvertRecords<float>(state, at, records, columns, first, record, rows);
+      return ConvertRecords<float>(state, at, records, columns, first, record, rows, xs);
     case BT_DOUBLE:
-      return ConvertRecords<double>(state, at, records, columns, first, record, rows);
+      return ConvertRecords<double>(state, at, records, columns, first, record, rows, xs);
     default:
-      return ConvertRecords<std::int32_t>(state, at, records, columns, first, record, rows);
+      return ConvertRecords<std::int32_t>(state, at, records, columns, first, record, rows, xs);
   }
 }
 
@@ -104,6 +113,9 @@ std::int32_t ReadBinaryFile(const FileOp& op, const BinaryReadParams& params,
   std::vector<unsigned char> chunk(inPlace ? 0 : perChunk * recordBytes);
   std::vector<float> rows(perChunk * static_cast<std::size_t>(width));
   RowBatch batch(plot, base, incrementCol1 != 0);
+  // X, when the rows start at slot 0.
+  std::vector<double> xs(batch.StartsAtX() ? perChunk : 0);
+  double* const x = batch.StartsAtX() ? xs.data() : nullptr;
   std::int32_t record = firstRecord;
   for (;;) {
     // No more records than rows can still be held, so that no record number passes
@@ -115,15 +127,17 @@ std::int32_t ReadBinaryFile(const FileOp& op, const BinaryReadParams& params,
     std::size_t made = records;
     if (!inPlace) {
       made = ConvertRecords(op.state, elementType, chunk.data(), records, columnCount, first,
-                            record, rows.data());
+                            record, rows.data(), x);
     } else {
-      for (std::size_t r = 0; r < records; ++r)
+      for (std::size_t r = 0; r < records; ++r) {
         if (FileOpStopRequested(op.state)) {
           made = r;
           break;
         }
+        if (x) x[r] = rows[r * static_cast<std::size_t>(width)];
+      }
     }
-    if (!batch.AddRows(record, static_cast<std::int32_t>(made), rows.data(), width)) {
+    if (!batch.AddRows(record, static_cast<std::int32_t>(made), rows.data(), width, x)) {
       return ShowFileOpMessage(op.state, "Reading Data", "Out of Buffer Space") ? 1 : 0;
     }
     if (made < records) return 0;

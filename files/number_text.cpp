@@ -30,8 +30,9 @@ bool TokenIs(const char* p, const char* end, const char* word) {
   return TokenEndsAt(p + n, end);
 }
 
-const char* ParseWord(const char* s, const char* end, bool negative, float& value) {
-  constexpr float kInf = std::numeric_limits<float>::infinity();
+template <class Value>
+const char* ParseWord(const char* s, const char* end, bool negative, Value& value) {
+  constexpr Value kInf = std::numeric_limits<Value>::infinity();
   if (TokenIs(s, end, "infinity")) {
     value = negative ? -kInf : kInf;
     return s + 8;
@@ -41,7 +42,7 @@ const char* ParseWord(const char* s, const char* end, bool negative, float& valu
     return s + 3;
   }
   if (TokenIs(s, end, "nan")) {
-    const float nan = std::numeric_limits<float>::quiet_NaN();
+    const Value nan = std::numeric_limits<Value>::quiet_NaN();
     value = negative ? -nan : nan;
     return s + 3;
   }
@@ -81,9 +82,10 @@ bool MagnitudeAtLeastOne(const char* s, const char* e) {
   return position + exponent >= 0;
 }
 
-}  // namespace
-
-const char* ParseNumberSlow(const char* p, const char* end, float& value) {
+// The general conversion of both widths: the same token rules, and from_chars
+// rounding to the width asked for.
+template <class Value>
+const char* ParseGeneral(const char* p, const char* end, Value& value) {
   const char* s = p;
   bool negative = false;
   if (s != end && (*s == '-' || *s == '+')) {
@@ -95,15 +97,25 @@ const char* ParseNumberSlow(const char* p, const char* end, float& value) {
       return ParseWord(s, end, negative, value);
     return nullptr;
   }
-  float f = 0.0f;
-  const auto [next, error] = std::from_chars(s, end, f, std::chars_format::general);
+  Value v = 0;
+  const auto [next, error] = std::from_chars(s, end, v, std::chars_format::general);
   if (error == std::errc::result_out_of_range) {
-    f = MagnitudeAtLeastOne(s, next) ? std::numeric_limits<float>::infinity() : 0.0f;
+    v = MagnitudeAtLeastOne(s, next) ? std::numeric_limits<Value>::infinity() : Value{0};
   } else if (error != std::errc()) {
     return nullptr;
   }
-  value = negative ? -f : f;
+  value = negative ? -v : v;
   return next;
+}
+
+}  // namespace
+
+const char* ParseNumberSlow(const char* p, const char* end, float& value) {
+  return ParseGeneral(p, end, value);
+}
+
+const char* ParseNumberSlow(const char* p, const char* end, double& value) {
+  return ParseGeneral(p, end, value);
 }
 
 char* FormatFixed6(char* out, float value) {
@@ -141,4 +153,31 @@ char* FormatValue(char* out, float value) {
   if (value != 0.0f && std::fabs(value) < 0.1f)
     return std::to_chars(out, out + kMaxNumberText, value, std::chars_format::scientific).ptr;
   return FormatFixed6(out, value);
+}
+
+namespace {
+
+template <class Value>
+bool ReadsBackAs(const char* text, const char* end, Value value) {
+  Value back = 0;
+  if (ParseNumber(text, end, back) != end) return false;
+  return std::isnan(value) ? std::isnan(back)
+                           : back == value && std::signbit(back) == std::signbit(value);
+}
+
+}  // namespace
+
+char* FormatXValue(char* out, double value) {
+  const float narrow = static_cast<float>(value);
+  if (std::isnan(value) || static_cast<double>(narrow) == value) {
+    char* end = FormatValue(out, narrow);
+    if (ReadsBackAs(out, end, narrow)) return end;
+  }
+  if (value != 0.0 && std::fabs(value) < 0.1)
+    return std::to_chars(out, out + kMaxNumberText, value, std::chars_format::scientific).ptr;
+  // Six decimals of a value beyond about 1e57 do not fit; the shortest form does.
+  const auto [end, error] =
+      std::to_chars(out, out + kMaxNumberText, value, std::chars_format::fixed, 6);
+  if (error == std::errc() && ReadsBackAs(out, end, value)) return end;
+  return std::to_chars(out, out + kMaxNumberText, value).ptr;
 }

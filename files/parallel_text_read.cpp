@@ -97,15 +97,20 @@ class PieceSource {
   bool shortRead_ = false;
 };
 
-// Room for floats that keeps its size when moved.
-struct Floats {
-  std::unique_ptr<float[]> data;
+// Room for values that keeps its size when moved.
+template <class Value>
+struct Room {
+  std::unique_ptr<Value[]> data;
   std::size_t capacity = 0;
 };
+using Floats = Room<float>;
+using Doubles = Room<double>;
 
 // The rows of a piece, one after the other while it is parsed (in room that the parsing
 // thread keeps from piece to piece), with the runs of rows of equal width, which go into
-// the store a run at a time, column after column.
+// the store a run at a time, column after column. When the rows start at slot 0, their
+// X values are kept as doubles beside them, one per row (in room that goes with the
+// piece), and the rows' first column is not read.
 class PieceRows {
  public:
   static constexpr std::ptrdiff_t kColumnStep = 1;
@@ -114,14 +119,22 @@ class PieceRows {
     std::int32_t rows;
   };
 
-  explicit PieceRows(Floats& scratch) : scratch_(&scratch) {}
+  PieceRows(Floats& scratch, Doubles xs, bool keepsX)
+      : scratch_(&scratch), xs_(std::move(xs)), keepsX_(keepsX) {}
 
   float* NextRow() {
-    if (size_ + RowBatch::kRowRoom > scratch_->capacity) Grow();
+    if (size_ + RowBatch::kRowRoom > scratch_->capacity) Grow(*scratch_, size_, 1 << 20);
     return scratch_->data.get() + size_;
+  }
+  // Where the X of the row NextRow() gave goes; nullptr when the rows have no X.
+  double* NextX() {
+    if (!keepsX_) return nullptr;
+    if (rows_ == xs_.capacity) Grow(xs_, rows_, 1 << 16);
+    return xs_.data.get() + rows_;
   }
   bool EndRow(std::int32_t, std::int32_t width) {
     size_ += static_cast<std::size_t>(width);
+    ++rows_;
     if (!runs_.empty() && runs_.back().width == width)
       ++runs_.back().rows;
     else
@@ -129,15 +142,17 @@ class PieceRows {
     return true;
   }
   // Moves each run's values column after column into `columns` (room for them is made
-  // when it has too little), as the store takes them fastest.
+  // when it has too little), as the store takes them fastest; the first column not,
+  // when the rows keep their X apart.
   void RunsToColumns(Floats columns) {
     if (columns.capacity < size_) columns = {std::make_unique_for_overwrite<float[]>(size_), size_};
+    const std::int32_t firstColumn = keepsX_ ? 1 : 0;
     std::size_t at = 0;
     for (const Run& run : runs_) {
       const float* from = scratch_->data.get() + at;
       float* to = columns.data.get() + at;
       for (std::int32_t r = 0; r < run.rows; ++r)
-        for (std::int32_t k = 0; k < run.width; ++k)
+        for (std::int32_t k = firstColumn; k < run.width; ++k)
           to[static_cast<std::size_t>(k) * run.rows + r] =
               from[static_cast<std::size_t>(r) * run.width + k];
       at += static_cast<std::size_t>(run.rows) * run.width;
@@ -146,20 +161,27 @@ class PieceRows {
     scratch_ = nullptr;
   }
   const float* Values() const { return columns_.data.get(); }
+  const double* Xs() const { return keepsX_ ? xs_.data.get() : nullptr; }
   const std::vector<Run>& Runs() const { return runs_; }
   std::size_t Size() const { return size_; }
   Floats TakeColumns() { return std::move(columns_); }
+  Doubles TakeXs() { return std::move(xs_); }
 
  private:
-  void Grow() {
-    const std::size_t capacity = std::max<std::size_t>(2 * scratch_->capacity, 1 << 20);
-    auto more = std::make_unique_for_overwrite<float[]>(capacity);
-    if (size_) std::memcpy(more.get(), scratch_->data.get(), size_ * sizeof(float));
-    *scratch_ = {std::move(more), capacity};
+  // Doubles the room, keeping its first `used` values.
+  template <class Value>
+  static void Grow(Room<Value>& room, std::size_t used, std::size_t least) {
+    const std::size_t capacity = std::max<std::size_t>(2 * room.capacity, least);
+    auto more = std::make_unique_for_overwrite<Value[]>(capacity);
+    if (used) std::memcpy(more.get(), room.data.get(), used * sizeof(Value));
+    room = {std::move(more), capacity};
   }
   Floats* scratch_;
   Floats columns_;
+  Doubles xs_;
+  const bool keepsX_;
   std::size_t size_ = 0;
+  std::size_t rows_ = 0;
   std::vector<Run> runs_;
 };
 
@@ -185,14 +207,17 @@ struct Pieces {
   std::atomic<bool> cancelled{false};  // the worker needs no more pieces
   std::mutex mutex;
   std::condition_variable finished;
-  int running = 0;                   // tasks not yet done, under mutex
-  std::vector<Floats> spareColumns;  // room of pieces added already, under mutex
+  int running = 0;  // tasks not yet done, under mutex
+  // Room of pieces added already, under mutex.
+  std::vector<Floats> spareColumns;
+  std::vector<Doubles> spareXs;
 
-  Floats TakeSpareColumns() {
+  template <class Value>
+  Room<Value> TakeSpare(std::vector<Room<Value>>& spares) {
     std::lock_guard lock(mutex);
-    if (spareColumns.empty()) return {};
-    Floats room = std::move(spareColumns.back());
-    spareColumns.pop_back();
+    if (spares.empty()) return {};
+    Room<Value> room = std::move(spares.back());
+    spares.pop_back();
     return room;
   }
 };
@@ -210,12 +235,12 @@ void ParsePiece(Pieces& shared, Piece& piece) {
   // Each thread keeps its buffers from piece to piece, unless a long token grew them.
   thread_local text_scan::Bytes spare;
   thread_local Floats scratch;
-  piece.rows.emplace(scratch);
+  piece.rows.emplace(scratch, shared.TakeSpare(shared.spareXs), shared.columnBase == 0);
   text_scan::TextScan scan(
       source, *piece.rows, shared.state, shared.columnBase, 0,
       spare.size() ? std::move(spare) : text_scan::Bytes(text_scan::kChunkBufferSize));
   piece.scanEnd = scan.Run();
-  piece.rows->RunsToColumns(shared.TakeSpareColumns());
+  piece.rows->RunsToColumns(shared.TakeSpare(shared.spareColumns));
   if (scratch.capacity > (std::size_t{16} << 20)) scratch = {};
   if (text_scan::Bytes bytes = scan.TakeBytes(); bytes.size() == text_scan::kChunkBufferSize)
     spare = std::move(bytes);
@@ -308,22 +333,26 @@ class PieceRead {
     const std::optional<ScanEnd> end = piece.rows ? AddRows(piece) : Ending(piece);
     if (!piece.rows) return end;
     Floats room = piece.rows->TakeColumns();
+    Doubles xs = piece.rows->TakeXs();
     std::lock_guard lock(shared_.mutex);
     shared_.spareColumns.push_back(std::move(room));
+    if (xs.capacity) shared_.spareXs.push_back(std::move(xs));
     return end;
   }
 
   std::optional<ScanEnd> AddRows(const Piece& piece) {
     const float* values = piece.rows->Values();
+    const double* xs = piece.rows->Xs();
     for (const PieceRows::Run& run : piece.rows->Runs()) {
       if (FileOpStopRequested(op_.state)) return ScanEnd::Stopped;
       const std::int64_t room = std::int64_t{kMaxRows} - row_;
       const std::int32_t rows = static_cast<std::int32_t>(
           std::min<std::int64_t>(run.rows, std::max<std::int64_t>(room, 0)));
-      if (rows > 0 && !AddRunStart(static_cast<std::int32_t>(row_), rows, run, values))
+      if (rows > 0 && !AddRunStart(static_cast<std::int32_t>(row_), rows, run, values, xs))
         return ScanEnd::Refused;
       if (rows < run.rows) return ScanEnd::Refused;  // a row past the highest
       values += static_cast<std::ptrdiff_t>(run.rows) * run.width;
+      if (xs) xs += run.rows;
       row_ += run.rows;
     }
     return Ending(piece);
@@ -336,16 +365,16 @@ class PieceRead {
     return std::nullopt;
   }
 
-  // The first `rows` rows of a run held column after column.
+  // The first `rows` rows of a run held column after column, with their X.
   bool AddRunStart(std::int32_t firstRow, std::int32_t rows, const PieceRows::Run& run,
-                   const float* values) {
-    if (rows == run.rows) return batch_.AddColumns(firstRow, rows, values, run.width);
+                   const float* values, const double* xs) {
+    if (rows == run.rows) return batch_.AddColumns(firstRow, rows, values, run.width, xs);
     // Rarely: the rows past the highest are cut off, so the columns are gathered anew.
     std::vector<float> start(static_cast<std::size_t>(rows) * run.width);
-    for (std::int32_t k = 0; k < run.width; ++k)
+    for (std::int32_t k = xs ? 1 : 0; k < run.width; ++k)
       std::copy_n(values + static_cast<std::ptrdiff_t>(k) * run.rows, rows,
                   start.begin() + static_cast<std::ptrdiff_t>(k) * rows);
-    return batch_.AddColumns(firstRow, rows, start.data(), run.width);
+    return batch_.AddColumns(firstRow, rows, start.data(), run.width, xs);
   }
 
   const FileOp& op_;

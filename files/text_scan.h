@@ -3,8 +3,9 @@
 //
 //   Source: std::size_t Read(char* to, std::size_t wanted), fewer than wanted only at
 //           the end of its bytes (or a read error).
-//   Sink:   float* NextRow(), bool EndRow(row, width) (false: the row was refused) and
-//           kColumnStep, the distance between two values of the row NextRow() gave.
+//   Sink:   float* NextRow(), double* NextX() (where the X of that row goes when the
+//           rows start at slot 0), bool EndRow(row, width) (false: the row was refused)
+//           and kColumnStep, the distance between two values of the row NextRow() gave.
 #pragma once
 
 #include <algorithm>
@@ -161,17 +162,36 @@ Fill ReadChunk(ChunkBuffer& b, Source& source, bool keepTail) {
 enum class Scan { Token, SkipToken, SkipLine };
 
 // The values of the line being read, built in the sink; a value beyond the last slot
-// is kept too, so that the store refuses it and the read ends there.
+// is kept too, so that the store refuses it and the read ends there. When the line
+// starts at slot 0, its first value is X, read and kept as a double (and in the row as
+// a float too, so that the row is whole).
 template <class Sink>
 struct LineValues {
   LineValues(Sink& sink, std::int32_t base)
-      : values(sink.NextRow()), capacity(std::max(kColumnSlots - base + 1, 1)) {}
+      : values(sink.NextRow()),
+        x(sink.NextX()),
+        capacity(std::max(kColumnSlots - base + 1, 1)),
+        xPosition(base == 0 ? 0 : -1) {}
+  // Whether the next value is X.
+  bool AtX() const { return count == xPosition; }
   void Push(float v) {
     if (count < capacity) values[count++ * Sink::kColumnStep] = v;
   }
+  void PushX(double v) {  // at the line's start, where there is always room
+    *x = v;
+    values[0] = static_cast<float>(v);
+    count = 1;
+  }
+  void NextLine(Sink& sink) {
+    values = sink.NextRow();
+    x = sink.NextX();
+    count = 0;
+  }
   float* values;
+  double* x;
   std::int32_t count = 0;
   const std::int32_t capacity;
+  const std::int32_t xPosition;  // the position of X in the line, -1 for none
 };
 static_assert(kColumnSlots + 1 <= RowBatch::kRowRoom);
 
@@ -245,8 +265,7 @@ std::optional<ScanEnd> TextScan<Source, Sink>::ScanTokens() {
           break;
         }
         ++row_;
-        line_.values = sink_.NextRow();
-        line_.count = 0;
+        line_.NextLine(sink_);
       }
       scan = Scan::Token;
       ++p;
@@ -271,13 +290,19 @@ std::optional<ScanEnd> TextScan<Source, Sink>::ScanTokens() {
         // The values of a line one after the other, until its end, a token that is no
         // number, or the end of what was read.
         for (;;) {
-          float value = 0.0f;
-          const char* q = ParseNumberBeforeSpace(p, limit, value);  // limit - 1 is white space
+          // limit - 1 is white space
+          const char* q = nullptr;
+          if (line_.AtX()) {
+            double x = 0.0;
+            if ((q = ParseNumberBeforeSpace(p, limit, x))) line_.PushX(x);
+          } else {
+            float value = 0.0f;
+            if ((q = ParseNumberBeforeSpace(p, limit, value))) line_.Push(value);
+          }
           if (!q) {  // not a data line, or the end of this line's values
             scan = Scan::SkipLine;
             break;
           }
-          line_.Push(value);
           p = q;
           unsigned char next = static_cast<unsigned char>(*p);
           if (!IsTextSpace(next)) {
@@ -311,13 +336,16 @@ std::optional<ScanEnd> TextScan<Source, Sink>::Refill() {
     const char* data = buffer_.bytes.data();
     heldNumberChars_ = NumberCharsEnd(data, heldNumberChars_, buffer_.end);
     if (heldNumberChars_ < buffer_.end) {
-      float value = 0.0f;
-      if (ParseNumber(data, data + heldNumberChars_, value)) {
-        line_.Push(value);
-        scan_ = Scan::SkipToken;
+      const char* const end = data + heldNumberChars_;
+      bool parsed = false;
+      if (line_.AtX()) {
+        double x = 0.0;
+        if ((parsed = ParseNumber(data, end, x) != nullptr)) line_.PushX(x);
       } else {
-        scan_ = Scan::SkipLine;
+        float value = 0.0f;
+        if ((parsed = ParseNumber(data, end, value) != nullptr)) line_.Push(value);
       }
+      scan_ = parsed ? Scan::SkipToken : Scan::SkipLine;
       keepTail = false;
     }
   }

@@ -47,7 +47,8 @@ std::int32_t WriteTextFile(const FileOp& op) {
   const std::int32_t rows = columns > 0 ? plot.RowCount.load(std::memory_order_acquire) : 0;
   // A column may hold fewer values than RowCount (a pasted block of fewer rows, a
   // ragged file): the cells it lacks are written as gaps, which the reader reads back
-  // as gaps, so that every row and every value reaches the file.
+  // as gaps, so that every row and every value reaches the file. Column 0 is X,
+  // held as doubles and written in its own forms.
   constexpr float kGap = std::numeric_limits<float>::quiet_NaN();
   std::array<bool, kColumnSlots> hasMore{};
   for (std::int32_t c = 0; c < columns; ++c) hasMore[c] = RewindColumn(store, c);
@@ -63,12 +64,19 @@ std::int32_t WriteTextFile(const FileOp& op) {
     char* at = out.Reserve();
     *at++ = '\n';
     out.Commit(at);
-    for (std::int32_t c = 0; c < columns; ++c) {
+    if (columns > 0) {
+      double x = kGap;
+      if (hasMore[0] && !NextX(store, x)) {
+        hasMore[0] = false;
+        x = kGap;
+      }
+      at = out.Reserve();
+      *at++ = '\t';
+      out.Commit(FormatXValue(at, x));
+    }
+    for (std::int32_t c = 1; c < columns; ++c) {
       float value = kGap;
-      double x = 0.0;
-      if (hasMore[c] && c == 0 && NextX(store, x)) {
-        value = static_cast<float>(x);
-      } else if (hasMore[c] && (c == 0 || !NextValue(store, c, value))) {
+      if (hasMore[c] && !NextValue(store, c, value)) {
         hasMore[c] = false;
         value = kGap;
       }

@@ -7,7 +7,7 @@
 
 namespace {
 
-using Columns = std::vector<std::vector<float>>;
+using Columns = std::vector<std::vector<double>>;
 
 template <class T>
 std::string Bytes(const std::vector<T>& values) {
@@ -43,18 +43,24 @@ TEST_F(BinaryReaderTest, ReadsRecordsOfEveryElementType) {
        {{1.5f, -2.0f}}},
       {"a part record at the end", Bytes<float>({1, 2, 3, 4, 5}), 3, 0, BT_FLOAT, {{1}, {2}, {3}}},
       {"line ends and Ctrl-Z are data", "\x0D\x0A\x1A\x05", 1, 0, BT_UBYTE, {{13, 10, 26, 5}}},
-      {"integers round down beyond 2^24",
-       Bytes<std::int32_t>({16777217, -16777217, 7}),
-       1,
+      {"integers round down beyond 2^24, in X they are exact",
+       Bytes<std::int32_t>({16777217, 16777217, -16777217, -16777217, 7, 7}),
+       2,
        0,
        BT_INT,
-       {{16777216.0f, -16777218.0f, 7.0f}}},
-      {"doubles round to nearest",
-       Bytes<double>({0.1, -1e300}),
+       {{16777217, -16777217, 7}, {16777216.0f, -16777218.0f, 7.0f}}},
+      {"doubles round to nearest, in X they are exact",
+       Bytes<double>({0.1, -1e300, 1703400000.125, 0.1}),
        2,
        0,
        BT_DOUBLE,
-       {{0.1f}, {-std::numeric_limits<float>::infinity()}}},
+       {{0.1, 1703400000.125}, {-std::numeric_limits<float>::infinity(), 0.1f}}},
+      {"floats and bytes in X",
+       Bytes<float>({0.1f, 2, 1e-45f, 4}),
+       2,
+       0,
+       BT_FLOAT,
+       {{0.1f, 1e-45f}, {2, 4}}},
       {"empty file", "", 2, 1, BT_FLOAT, {}},
   };
   for (const BinaryCase& c : cases) {
@@ -107,8 +113,8 @@ TEST_F(BinaryReaderTest, TheHundredthSlotIsTheLast) {
   for (int c = 0; c < 98; ++c) plot->AddValue(0, c, 1.0f);  // 98 columns loaded
   OpenWith(Bytes<float>({1, 2, 3, 4, 5, 6}));
   EXPECT_EQ(ReadBinaryFile(Op(), {3, 0, BT_FLOAT}), 1);
-  EXPECT_EQ(Column(98), std::vector<float>{1});
-  EXPECT_EQ(Column(99), std::vector<float>{2});
+  EXPECT_EQ(Column(98), std::vector<double>{1});
+  EXPECT_EQ(Column(99), std::vector<double>{2});
   EXPECT_EQ(Messages(), (std::vector<ShownMessage>{{"Reading Data", "Out of Buffer Space"}}));
 }
 
@@ -129,11 +135,22 @@ TEST_F(BinaryReaderTest, ARecordPastTheHighestRowEndsTheReadAndKeepsTheRest) {
   OpenWith("\x01\x02\x03\x04\x05\x06\x07\x08");
   EXPECT_EQ(ReadBinaryFile(Op(), {2, 1, BT_UBYTE}, kFirst), 1);
   EXPECT_EQ(Messages(), (std::vector<ShownMessage>{{"Reading Data", "Out of Buffer Space"}}));
-  EXPECT_EQ(Column(0),
-            (std::vector<float>{static_cast<float>(kFirst), static_cast<float>(kFirst + 1)}));
-  EXPECT_EQ(Column(1), (std::vector<float>{1, 3}));
-  EXPECT_EQ(Column(2), (std::vector<float>{2, 4}));
+  EXPECT_EQ(Column(0), (std::vector<double>{kFirst, kFirst + 1}));
+  EXPECT_EQ(Column(1), (std::vector<double>{1, 3}));
+  EXPECT_EQ(Column(2), (std::vector<double>{2, 4}));
   EXPECT_EQ(plot->RowCount, kMaxRows);
+}
+
+// A float holds every record number only up to 2^24; X is a double and holds them all.
+TEST_F(BinaryReaderTest, RecordNumbersStayExactBeyondTwoToThe24th) {
+  constexpr std::int32_t kFirst = (1 << 24) - 1;
+  OpenWith("\x05\x06\x07\x08");
+  EXPECT_EQ(ReadBinaryFile(Op(), {1, 1, BT_UBYTE}, kFirst), 1);
+  EXPECT_EQ(Column(0), (std::vector<double>{kFirst, kFirst + 1, kFirst + 2, kFirst + 3}));
+  EXPECT_EQ(Column(1), (std::vector<double>{5, 6, 7, 8}));
+  AxisLimits range;
+  plot->GetRange(range);
+  EXPECT_EQ(range.MaxX, kFirst + 3);
 }
 
 TEST_F(BinaryReaderTest, RefusesFormatsItCannotHoldWithoutReading) {

@@ -49,31 +49,32 @@ struct FileTest : testing::Test {
     while (std::size_t n = std::fread(chunk, 1, sizeof chunk, file)) text.append(chunk, n);
     return text;
   }
-  // Column 0 as floats: the readers' values here are all floats.
-  std::vector<float> Column(int c) const {
-    std::vector<float> values(1u << 22);
+  // A column's values as the store holds them: X (column 0) as its doubles, the others
+  // as their floats, which a double holds exactly.
+  std::vector<double> Column(int c) const {
     if (c == 0) {
-      std::vector<double> xs(values.size());
+      std::vector<double> xs(1u << 22);
       xs.resize(static_cast<std::size_t>(CopyOutX(xs.data(), plot->store.xChain)));
-      return std::vector<float>(xs.begin(), xs.end());
+      return xs;
     }
+    std::vector<float> values(1u << 22);
     values.resize(static_cast<std::size_t>(CopyOut(values.data(), plot->store.slots[c])));
-    return values;
+    return {values.begin(), values.end()};
   }
-  std::vector<std::vector<float>> StoredColumns() const {
-    std::vector<std::vector<float>> columns;
-    for (int c = 0; c < kColumnSlots && (c == 0 ? plot->store.xChain.load() != nullptr
-                                                : plot->store.slots[c].load() != nullptr);
-         ++c)
-      columns.push_back(Column(c));
+  bool HasColumn(int c) const {
+    return c == 0 ? plot->store.xChain.load() != nullptr : plot->store.slots[c].load() != nullptr;
+  }
+  std::vector<std::vector<double>> StoredColumns() const {
+    std::vector<std::vector<double>> columns;
+    for (int c = 0; c < kColumnSlots && HasColumn(c); ++c) columns.push_back(Column(c));
     return columns;
   }
   std::vector<ShownMessage> Messages() const { return capture.Messages(); }
 };
 
 // Equal, counting NaN equal to NaN.
-inline bool SameValues(const std::vector<std::vector<float>>& a,
-                       const std::vector<std::vector<float>>& b) {
+inline bool SameValues(const std::vector<std::vector<double>>& a,
+                       const std::vector<std::vector<double>>& b) {
   if (a.size() != b.size()) return false;
   for (std::size_t c = 0; c < a.size(); ++c) {
     if (a[c].size() != b[c].size()) return false;
@@ -83,11 +84,15 @@ inline bool SameValues(const std::vector<std::vector<float>>& a,
   return true;
 }
 
-inline std::string Show(const std::vector<std::vector<float>>& columns) {
+inline std::string Show(const std::vector<std::vector<double>>& columns) {
   std::string s;
   for (const auto& column : columns) {
     s += "[";
-    for (float v : column) s += std::to_string(v) + " ";
+    for (double v : column) {
+      char text[32];
+      std::snprintf(text, sizeof text, "%.17g ", v);
+      s += text;
+    }
     s += "] ";
   }
   return s;

@@ -4,6 +4,7 @@
 
 #include <bit>
 #include <cfloat>
+#include <charconv>
 #include <cmath>
 #include <cstdio>
 #include <cstring>
@@ -12,6 +13,12 @@
 #include <string>
 
 namespace {
+
+// Both forms of the parser of one width, for the tests that run each case through both.
+template <class Value>
+using Parser = const char* (*)(const char*, const char*, Value&);
+template <class Value>
+const Parser<Value> kParsers[] = {&ParseNumber, &ParseNumberBeforeSpace};
 
 std::string Fixed(float v) {
   char out[kMaxNumberText];
@@ -65,7 +72,7 @@ TEST(ParseNumber, TakesTheLongestNumberFormingPrefix) {
       {"nan(1)", 0, -1},
       {"e5", 0, -1},
   };
-  for (const auto parse : {&ParseNumber, &ParseNumberBeforeSpace})
+  for (const auto parse : kParsers<float>)
     for (const Case& c : cases) {
       SCOPED_TRACE(c.token);
       // Digits after the end, where the parser may read ahead, must not be taken.
@@ -118,7 +125,7 @@ TEST(ParseNumber, ReadsPlainDecimalsAsStrtof) {
     for (const char* after : {"\n", "\n1234567\n"}) {
       const std::string line = text + after;
       const std::string buffer = line + std::string(kNumberReadAhead, '7');
-      for (const auto parse : {&ParseNumber, &ParseNumberBeforeSpace}) {
+      for (const auto parse : kParsers<float>) {
         float parsed = -99.0f;
         ASSERT_EQ(parse(buffer.data(), buffer.data() + line.size(), parsed), buffer.data() + length)
             << line;
@@ -144,6 +151,146 @@ TEST(ParseNumber, RoundsCorrectly) {
     float parsed = 0.0f;
     ASSERT_NE(ParseNumber(text, text + n, parsed), nullptr) << text;
     ASSERT_EQ(parsed, std::strtof(text, nullptr)) << text;
+  }
+}
+
+// What from_chars makes of the number that begins the text, and how much of it it takes
+// (it knows no leading plus sign); -1 when no number begins it.
+std::ptrdiff_t FromChars(const std::string& text, double& value) {
+  const char* begin = text.data();
+  const bool plus = !text.empty() && text[0] == '+';
+  const auto [next, error] =
+      std::from_chars(begin + plus, begin + text.size(), value, std::chars_format::general);
+  if (error == std::errc::result_out_of_range) return -2;
+  if (error != std::errc()) return -1;
+  return next - begin;
+}
+
+// Every double reading must equal from_chars bit for bit, through both parsers, with
+// digits after the token's end that must not be taken.
+void ExpectParsesAsFromChars(const std::string& text) {
+  double expected = 0.0;
+  const std::ptrdiff_t used = FromChars(text, expected);
+  ASSERT_GE(used, 0) << text;
+  const std::string token = text + " ";
+  const std::string buffer = token + std::string(kNumberReadAhead, '7');
+  for (const auto parse : kParsers<double>) {
+    double parsed = -99.0;
+    const char* end = parse(buffer.data(), buffer.data() + token.size(), parsed);
+    ASSERT_NE(end, nullptr) << text;
+    ASSERT_EQ(end - buffer.data(), used) << text;
+    ASSERT_EQ(std::bit_cast<std::uint64_t>(parsed), std::bit_cast<std::uint64_t>(expected)) << text;
+  }
+}
+
+// Numbers at the edges of the inline path (2^53, 18 digits, an exponent) and of the
+// double range, time stamps, and prefixes of tokens that are not all number.
+TEST(ParseDouble, EqualsFromCharsOnAwkwardCases) {
+  for (const char* text : {"1703400000.125",
+                           "1703400000.001",
+                           "-1703400000.999",
+                           "9007199254740992",
+                           "9007199254740993",
+                           "9007199254740995",
+                           "900719925474099.3",
+                           "900719925474099.5",
+                           "123456789012345678",
+                           "1234567890123456789",
+                           "0.000000000000000001",
+                           "0.0000000000000000000001",
+                           "0.1",
+                           "0.3",
+                           "-0.0",
+                           "+0.5",
+                           "5.",
+                           "-.5",
+                           "00012.50",
+                           "12abc",
+                           "1,5",
+                           "1.5x2345678",
+                           "2.5e3x",
+                           "1e",
+                           "1e+",
+                           "0x1p3",
+                           "2.2250738585072011e-308",
+                           "4.9e-324",
+                           "1.7976931348623157e308",
+                           "1e22",
+                           "1e23",
+                           "123456789012345678901234567890",
+                           "0.30000001192092896",
+                           "16777217"}) {
+    SCOPED_TRACE(text);
+    ExpectParsesAsFromChars(text);
+  }
+  // Out of range, the words, and what is no number: as the float parser has them.
+  struct Word {
+    const char* token;
+    double value;
+    int used;
+  };
+  const double inf = std::numeric_limits<double>::infinity();
+  for (const Word& w :
+       {Word{"1e309", inf, 5}, Word{"-1e309", -inf, 6}, Word{"1e-400", 0.0, 6}, Word{"inf", inf, 3},
+        Word{"-INFINITY", -inf, 9}, Word{".", 0, -1}, Word{"-", 0, -1}, Word{"+-1", 0, -1},
+        Word{"infx", 0, -1}, Word{"Nanoseconds", 0, -1}, Word{"e5", 0, -1}}) {
+    SCOPED_TRACE(w.token);
+    const std::string token = std::string(w.token) + " ";
+    for (const auto parse : kParsers<double>) {
+      double value = -99.0;
+      const char* end = parse(token.data(), token.data() + token.size(), value);
+      if (w.used < 0) {
+        EXPECT_EQ(end, nullptr);
+        continue;
+      }
+      ASSERT_NE(end, nullptr);
+      EXPECT_EQ(end - token.data(), w.used);
+      EXPECT_EQ(value, w.value);
+    }
+  }
+  double nan = 0.0;
+  const char text[] = "-nan\n";
+  EXPECT_EQ(ParseNumber(text, text + 5, nan), text + 4);
+  EXPECT_TRUE(std::isnan(nan));
+}
+
+// Random decimals as data holds them: digits on either side of the point (up to 20, so
+// across the 2^53 edge of the inline path), time stamps at fine spacing, and doubles
+// printed with 17 significant digits or as exact midpoints between neighbours.
+TEST(ParseDouble, EqualsFromChars) {
+  std::mt19937_64 random(17);
+  std::uniform_int_distribution<std::uint64_t> bits(0, 0x7FEFFFFFFFFFFFFFULL);
+  for (int i = 0; i < 300000; ++i) {
+    std::string text = random() % 2 ? "-" : "";
+    char digits[512];
+    switch (i % 4) {
+      case 0: {
+        const int whole = static_cast<int>(random() % 11);
+        const int fraction = static_cast<int>(random() % 11);
+        for (int k = 0; k < whole; ++k) text += static_cast<char>('0' + random() % 10);
+        text += '.';
+        for (int k = 0; k < fraction; ++k) text += static_cast<char>('0' + random() % 10);
+        if (whole + fraction == 0) continue;
+        break;
+      }
+      case 1:
+        std::snprintf(digits, sizeof digits, "%.*f", static_cast<int>(random() % 10),
+                      1703400000.0 + static_cast<double>(random() % 100000000) * 1e-6);
+        text += digits;
+        break;
+      case 2:
+        std::snprintf(digits, sizeof digits, "%.17g", std::bit_cast<double>(bits(random)));
+        text += digits;
+        break;
+      default: {
+        const double d = std::bit_cast<double>(bits(random) >> (random() % 2 ? 0 : 12));
+        const long double halfway = (static_cast<long double>(d) + std::nextafter(d, DBL_MAX)) / 2;
+        std::snprintf(digits, sizeof digits, "%.25Lg", halfway);
+        text += digits;
+        break;
+      }
+    }
+    ExpectParsesAsFromChars(text);
   }
 }
 
@@ -196,6 +343,83 @@ TEST(FormatValue, SmallValuesGoScientificAndReadBack) {
     float back = 1.0f;
     ParseNumber(text.data(), text.data() + text.size(), back);
     EXPECT_EQ(back, c.value) << text;
+  }
+}
+
+}  // namespace
+
+namespace {
+
+std::string XText(double v) {
+  char out[kMaxNumberText];
+  return std::string(out, FormatXValue(out, v));
+}
+
+// X values that a float holds are written as FormatValue writes them wherever that reads
+// back as the float; others in the same forms where those read back as the double,
+// else in the shortest form that does.
+TEST(FormatXValue, KeepsTheFloatFormsAndEveryDouble) {
+  struct Case {
+    double value;
+    const char* text;
+  };
+  const Case cases[] = {
+      {1.5, "1.500000"},
+      {-0.25, "-0.250000"},
+      {0.0, "0.000000"},
+      {-0.0, "-0.000000"},
+      {static_cast<double>(0.1f), "0.100000"},  // reads back as the float
+      {static_cast<double>(1e-7f), "1e-07"},
+      {1703399936.0, "1703399936.000000"},
+      {std::numeric_limits<double>::infinity(), "inf"},
+      {1703400000.125, "1703400000.125000"},
+      {1703400000.001, "1703400000.001000"},
+      {0.1, "0.100000"},
+      {0.05, "5e-02"},
+      {-1e-300, "-1e-300"},
+      {1703400000.0000002, "1703400000.0000002"},
+      {0.12345678901, "0.12345678901"},
+      {static_cast<double>(1.2345678f), "1.2345677614212036"},  // "%f" cuts it
+      {1e300, "1e+300"},
+  };
+  for (const Case& c : cases) {
+    const std::string text = XText(c.value);
+    EXPECT_EQ(text, c.text) << c.value;
+  }
+  EXPECT_EQ(XText(std::numeric_limits<double>::quiet_NaN()), "nan");
+}
+
+// Every double written reads back as itself; every float as FormatValue has it, or as
+// itself where that text does not read back.
+TEST(FormatXValue, ReadsBackExactly) {
+  std::mt19937_64 random(23);
+  for (int i = 0; i < 200000; ++i) {
+    double v = 0.0;
+    switch (i % 3) {
+      case 0:
+        v = std::bit_cast<double>(random() & 0x7FEFFFFFFFFFFFFFULL);
+        break;
+      case 1:
+        v = 1703400000.0 + static_cast<double>(random() % 100000000) * 1e-6;
+        break;
+      default:
+        v = std::bit_cast<float>(static_cast<std::uint32_t>(random() % 0x7F800000));
+        break;
+    }
+    if (random() % 2) v = -v;
+    const std::string text = XText(v);
+    double back = 0.0;
+    ASSERT_EQ(ParseNumber(text.data(), text.data() + text.size(), back), text.data() + text.size())
+        << text;
+    const float narrow = static_cast<float>(v);
+    char today[kMaxNumberText];
+    const std::string floatText(today, FormatValue(today, narrow));
+    float floatBack = 0.0f;
+    ParseNumber(floatText.data(), floatText.data() + floatText.size(), floatBack);
+    if (static_cast<double>(narrow) == v && floatBack == narrow)
+      ASSERT_EQ(text, floatText) << v;
+    else
+      ASSERT_EQ(back, v) << text;
   }
 }
 

@@ -17,8 +17,8 @@
 
 namespace {
 
-// Everything a read leaves behind, values by their bits (as doubles, which every float
-// widens to exactly).
+// Everything a read leaves behind, values by their bits: X's as a double's, the other
+// columns' as a float's.
 struct Outcome {
   std::int32_t result = 0;
   std::vector<std::vector<std::uint64_t>> columns;
@@ -35,7 +35,10 @@ void PrintTo(const Outcome& o, std::ostream* os) {
   for (const auto& column : o.columns) {
     *os << " [";
     for (std::size_t i = 0; i < column.size() && i < 12; ++i)
-      *os << std::bit_cast<double>(column[i]) << " ";
+      if (&column == &o.columns[0])
+        *os << std::bit_cast<double>(column[i]) << " ";
+      else
+        *os << std::bit_cast<float>(static_cast<std::uint32_t>(column[i])) << " ";
     *os << (column.size() > 12 ? "... " : "") << column.size() << "]";
   }
 }
@@ -51,27 +54,18 @@ struct DifferentialTest : FileTest {
     capture.Clear();
     Outcome o;
     o.result = read(Op());
-    const auto take = [&o](const auto* first) {
+    for (int c = 0; c < kColumnSlots && HasColumn(c); ++c) {
       o.columns.emplace_back();
-      const auto* block = first;
-      do {
-        for (std::int32_t i = 0; i < block->count; ++i)
-          o.columns.back().push_back(std::bit_cast<std::uint64_t>(double(block->values[i])));
-        block = block->next;
-      } while (block != first);
-    };
-    if (const XBlock* x = plot->store.xChain.load()) {
-      take(x);
-      for (int c = 1; c < kColumnSlots && plot->store.slots[c].load(); ++c)
-        take(plot->store.slots[c].load());
+      for (double v : Column(c))
+        o.columns.back().push_back(c == 0 ? std::bit_cast<std::uint64_t>(v)
+                                          : std::bit_cast<std::uint32_t>(static_cast<float>(v)));
     }
     o.columnCount = plot->ColumnCount;
     o.rowCount = plot->RowCount;
     AxisLimits range;
     plot->GetRange(range);
-    o.range = {
-        std::bit_cast<std::uint64_t>(range.MinX), std::bit_cast<std::uint64_t>(double(range.MinY)),
-        std::bit_cast<std::uint64_t>(range.MaxX), std::bit_cast<std::uint64_t>(double(range.MaxY))};
+    o.range = {std::bit_cast<std::uint64_t>(range.MinX), std::bit_cast<std::uint32_t>(range.MinY),
+               std::bit_cast<std::uint64_t>(range.MaxX), std::bit_cast<std::uint32_t>(range.MaxY)};
     o.messages = Messages();
     return o;
   }
@@ -125,6 +119,9 @@ TEST_F(DifferentialTest, AwkwardFilesReadTheSameInPieces) {
       {"only line ends", "\n\n\n\n"},
       {"empty", ""},
       {"exponent rounding", "3.4028235e38 1e39 -1e-50 1e-45 0.1\n"},
+      {"time stamps in X",
+       "1703400000.001 1703400000.001\n1703400000.0000002 1\n-1e-320 2\n1.2345678901234567 3\n"
+       "1703400000.1234567890123 4\n1e400 5\n"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -228,7 +225,7 @@ TEST_F(DifferentialTest, AFileTruncatedDuringTheReadEndsIt) {
   unlink(path.c_str());
   EXPECT_EQ(result, 1);
   EXPECT_TRUE(Messages().empty());
-  const std::vector<float> xs = Column(0);
+  const std::vector<double> xs = Column(0);
   ASSERT_FALSE(xs.empty());
   EXPECT_LT(xs.size(), std::size_t{kRows});
   for (std::size_t i = 0; i + 1 < xs.size(); ++i) ASSERT_EQ(xs[i], 1.5f) << i;

@@ -12,7 +12,7 @@
 
 namespace {
 
-using Columns = std::vector<std::vector<float>>;
+using Columns = std::vector<std::vector<double>>;
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
@@ -32,9 +32,9 @@ std::string Repeat(std::string_view piece, int times) {
 
 std::vector<TextCase> TextCases() {
   const std::string exponents = Repeat("-1.23456789e+02 ", 12);  // 192 characters
-  Columns twelve(12, std::vector<float>{-123.456789f});
-  twelve[0].push_back(7);
-  std::string manyRows;  // more values than the reader gathers before it stores them
+  Columns twelve(12, std::vector<double>{-123.456789f});
+  twelve[0] = {-1.23456789e+02, 7};  // X, as a double
+  std::string manyRows;              // more values than the reader gathers before it stores them
   Columns many(3);
   for (int i = 0; i < 9000; ++i) {
     manyRows += std::to_string(i) + " " + std::to_string(-i) + "\n";
@@ -92,8 +92,18 @@ std::vector<TextCase> TextCases() {
       {"NUL bytes are not white space", std::string("\0\0 1\n2\n", 7), {{2}}, 1, 1},
       {"exponent rounding",
        "3.4028235e38 1e39 -1e-50 1e-45 0.1\n",
-       {{3.4028235e38f}, {kInf}, {-0.0f}, {1e-45f}, {0.1f}},
+       {{3.4028235e38}, {kInf}, {-0.0f}, {1e-45f}, {0.1f}},
        5,
+       1},
+      {"X keeps every digit, the other columns are floats",
+       "1703400000.125 1703400000.125\n1703400000.001 0.1\n-0.1 1e-320 x\n",
+       {{1703400000.125, 1703400000.001, -0.1}, {1703400000.125f, 0.1f, 0.0f}},
+       2,
+       3},
+      {"an X longer than a read keeps every digit",
+       std::string(70000, '0') + "1703400000.0001 4\n",
+       {{1703400000.0001}, {4}},
+       2,
        1},
   };
 }
@@ -124,7 +134,7 @@ TEST_F(TextReaderTest, TheSampleFileHasAHeadingAndFiveSmoothColumns) {
   AxisLimits range;
   plot->GetRange(range);
   EXPECT_EQ(range.MinX, 0.0f);
-  EXPECT_EQ(range.MaxX, 19.95f);
+  EXPECT_EQ(range.MaxX, 19.95);
   EXPECT_LT(range.MinY, -0.9f);
   EXPECT_GT(range.MaxY, 0.9f);
 }
@@ -145,8 +155,8 @@ TEST_F(TextReaderTest, TheHundredthSlotIsTheLast) {
   ASSERT_EQ(plot->ColumnCount, 98);
   OpenWith("1 2 3\n4 5 6\n");
   EXPECT_EQ(ReadTextFile(Op()), 1);
-  EXPECT_EQ(Column(98), std::vector<float>{1});
-  EXPECT_EQ(Column(99), std::vector<float>{2});
+  EXPECT_EQ(Column(98), std::vector<double>{1});
+  EXPECT_EQ(Column(99), std::vector<double>{2});
   EXPECT_EQ(plot->ColumnCount, 100);
   EXPECT_EQ(Messages(), (std::vector<ShownMessage>{{"Reading Data", "Out of Buffer Space"}}));
 }
@@ -165,9 +175,9 @@ TEST_F(TextReaderTest, LinesOfAnyLengthAreReadWhole) {
   ASSERT_EQ(columns[0].size(), 30003u);
   EXPECT_EQ(columns[0][0], 1.0f);
   EXPECT_EQ(columns[1][0], 2.0f);
-  EXPECT_EQ(columns[2], std::vector<float>{3});
+  EXPECT_EQ(columns[2], std::vector<double>{3});
   for (int i = 1; i <= 30000; ++i) {
-    ASSERT_EQ(columns[0][i], 123.456f) << i;
+    ASSERT_EQ(columns[0][i], 123.456) << i;
     ASSERT_EQ(columns[1][i], -7.25e-3f) << i;
   }
   EXPECT_EQ(columns[0][30001], 1.5f);

@@ -12,7 +12,7 @@
 
 namespace {
 
-using Columns = std::vector<std::vector<float>>;
+using Columns = std::vector<std::vector<double>>;
 
 struct TextWriterTest : FileTest {
   void Load(const Columns& columns) {
@@ -38,6 +38,13 @@ TEST_F(TextWriterTest, WritesOneLinePerRowAfterAnEmptyFirstLine) {
       {"gaps",
        {{std::numeric_limits<float>::quiet_NaN(), -std::numeric_limits<float>::infinity()}},
        "\n\tnan\n\t-inf"},
+      // X is a double: it keeps these forms where they read back as it, else it is
+      // written in full; the other columns stay floats.
+      {"time stamps in X",
+       {{1703400000.125, 1703400000.0000002, 0.05}, {1703400000.125, 1, 2}},
+       "\n\t1703400000.125000\t1703400064.000000\n\t1703400000.0000002\t1.000000"
+       "\n\t5e-02\t2.000000"},
+      {"an X a float holds but six decimals cut", {{1.2345678f}}, "\n\t1.2345677614212036"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
@@ -152,7 +159,8 @@ TEST_F(TextWriterTest, AnAbortOrAnExitStopsBeforeTheNextValue) {
   }
 }
 
-// What the writer writes, the reader reads back as the same floats.
+// What the writer writes, the reader reads back as the same floats, and X, which is
+// a float here, as a double that is the same float.
 TEST_F(TextWriterTest, RoundTripGivesTheSameColumns) {
   std::mt19937 random(11);
   std::uniform_int_distribution<std::uint32_t> bits;
@@ -177,8 +185,11 @@ TEST_F(TextWriterTest, RoundTripGivesTheSameColumns) {
   for (std::size_t c = 0; c < columns.size(); ++c) {
     ASSERT_EQ(read[c].size(), columns[c].size());
     for (std::size_t r = 0; r < columns[c].size(); ++r) {
-      const float in = columns[c][r], out = read[c][r];
-      if (std::isnan(in)) {
+      const float in = static_cast<float>(columns[c][r]);
+      const float out = static_cast<float>(read[c][r]);
+      if (c == 0) {
+        ASSERT_EQ(out, in) << r;
+      } else if (std::isnan(in)) {
         ASSERT_TRUE(std::isnan(out));
       } else if (std::fabs(in) < 0.1f || std::isinf(in)) {
         ASSERT_EQ(out, in) << c << " " << r;
