@@ -1,5 +1,7 @@
 #include "dialogs/axis_dialog.h"
 
+#include <string>
+
 #include "app/message.h"
 #include "dialogs/dialog_items.h"
 #include "platform/dialogs.h"
@@ -9,25 +11,30 @@
 
 namespace {
 
+// A field of the limits: Min X and Max X are doubles, the others floats.
 struct AxisField {
   std::uint16_t id;
-  float AxisLimits::*value;  // or, for X, wideValue
+  double AxisLimits::*exact;
+  float AxisLimits::*value;
   const char* noNumber;
-  double AxisLimits::*wideValue = nullptr;
 };
 
 // In the order they are read back.
 constexpr AxisField kFields[] = {
-    {DID_MIN_X, nullptr, "Using existing Min X", &AxisLimits::MinX},
-    {DID_MAX_X, nullptr, " Using existing Max X", &AxisLimits::MaxX},
-    {DID_MIN_Y, &AxisLimits::MinY, "Using existing Min Y"},
-    {DID_MAX_Y, &AxisLimits::MaxY, " Using existing Max Y"},
-    {DID_MAG_X, &AxisLimits::MagX, "Using existing Mag X"},
+    {DID_MIN_X, &AxisLimits::MinX, nullptr, "Using existing Min X"},
+    {DID_MAX_X, &AxisLimits::MaxX, nullptr, " Using existing Max X"},
+    {DID_MIN_Y, nullptr, &AxisLimits::MinY, "Using existing Min Y"},
+    {DID_MAX_Y, nullptr, &AxisLimits::MaxY, " Using existing Max Y"},
+    {DID_MAG_X, nullptr, &AxisLimits::MagX, "Using existing Mag X"},
 };
 
-void Show(pm::Hwnd dialog, std::uint16_t id, double value) {
-  if (!pm::SetDlgItemText(dialog, id, FormatField(static_cast<float>(value))))
-    pm::GetLastError(App.habMain);
+void ShowText(pm::Hwnd dialog, std::uint16_t id, const std::string& text) {
+  if (!pm::SetDlgItemText(dialog, id, text)) pm::GetLastError(App.habMain);
+}
+
+bool ReadBack(pm::Hwnd dialog, const AxisField& field, AxisLimits& limits) {
+  const std::string text = ItemText(dialog, field.id);
+  return field.exact ? ScanDouble(text, limits.*field.exact) : ScanFloat(text, limits.*field.value);
 }
 
 }  // namespace
@@ -38,22 +45,14 @@ int AxisDialog(pm::Hwnd owner, std::uint32_t id, AxisLimits& limits) {
     pm::GetLastError(App.habMain);
     return 0;
   }
-  // Mag X keeps the template's "1.0".
-  Show(dialog, DID_MAX_X, limits.MaxX);
-  Show(dialog, DID_MIN_X, limits.MinX);
-  Show(dialog, DID_MAX_Y, limits.MaxY);
-  Show(dialog, DID_MIN_Y, limits.MinY);
+  // X as it reads back exactly; Mag X keeps the template's "1.0".
+  ShowText(dialog, DID_MAX_X, FormatExactField(limits.MaxX));
+  ShowText(dialog, DID_MIN_X, FormatExactField(limits.MinX));
+  ShowText(dialog, DID_MAX_Y, FormatField(limits.MaxY));
+  ShowText(dialog, DID_MIN_Y, FormatField(limits.MinY));
   RunDialog(dialog);
   for (const AxisField& field : kFields) {
-    bool read;
-    if (field.wideValue) {
-      float value = static_cast<float>(limits.*field.wideValue);
-      read = ScanFloat(ItemText(dialog, field.id), value);
-      if (read) limits.*field.wideValue = value;
-    } else {
-      read = ScanFloat(ItemText(dialog, field.id), limits.*field.value);
-    }
-    if (!read) ShowMessage("Scales Dialog", field.noNumber);
+    if (!ReadBack(dialog, field, limits)) ShowMessage("Scales Dialog", field.noNumber);
   }
   pm::DestroyWindow(dialog);
   return 1;

@@ -4,6 +4,7 @@
 
 #include <algorithm>
 #include <charconv>
+#include <cmath>
 #include <cstdlib>
 #include <limits>
 
@@ -23,6 +24,16 @@ locale_t CLocale() {
 const char* SkipBlanks(const char* p) {
   while (*p == ' ' || (*p >= '\t' && *p <= '\r')) ++p;
   return p;
+}
+
+std::string RightAligned(std::string field) {
+  if (field.size() < 9) field.insert(0, 9 - field.size(), ' ');
+  return field;
+}
+
+// NaN reads back as NaN; every other value as the one it was written from.
+bool SameValue(double a, double b) {
+  return a == b ? std::signbit(a) == std::signbit(b) : std::isnan(a) && std::isnan(b);
 }
 
 }  // namespace
@@ -50,9 +61,17 @@ std::string FormatField(float value) {
   char text[64];  // the largest float has 39 digits before the point
   const auto [end, ec] = std::to_chars(text, text + sizeof text, static_cast<double>(value),
                                        std::chars_format::fixed, 3);
+  return RightAligned(std::string(text, ec == std::errc() ? end : text));
+}
+
+std::string FormatExactField(double value) {
+  char text[400];  // the largest double has 309 digits before the point
+  auto [end, ec] = std::to_chars(text, text + sizeof text, value, std::chars_format::fixed, 3);
   std::string field(text, ec == std::errc() ? end : text);
-  if (field.size() < 9) field.insert(0, 9 - field.size(), ' ');
-  return field;
+  double back = 0.0;
+  if (ScanDouble(field, back) && SameValue(back, value)) return RightAligned(std::move(field));
+  end = std::to_chars(text, text + sizeof text, value).ptr;  // shortest, reads back exactly
+  return RightAligned(std::string(text, end));
 }
 
 bool ScanFloat(const std::string& text, float& value) {
@@ -61,6 +80,15 @@ bool ScanFloat(const std::string& text, float& value) {
   const float f = strtof_l(start, &end, CLocale());
   if (end == start) return false;
   value = f;
+  return true;
+}
+
+bool ScanDouble(const std::string& text, double& value) {
+  const char* start = SkipBlanks(text.c_str());
+  char* end = nullptr;
+  const double d = strtod_l(start, &end, CLocale());
+  if (end == start) return false;
+  value = d;
   return true;
 }
 

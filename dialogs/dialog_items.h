@@ -21,8 +21,12 @@ void SetCheckState(pm::Hwnd dialog, std::uint16_t id, std::uint16_t state);
 
 // "%9.3f": three decimals, right-aligned in at least nine characters.
 std::string FormatField(float value);
-// "%f" and "%d" as sscanf converts them: leading blanks, then the longest number at the
+// "%9.3f" where that text reads back as the same double, otherwise the shortest text
+// that does, right-aligned in nine characters as well.
+std::string FormatExactField(double value);
+// "%f", "%lf" and "%d" as sscanf converts them: leading blanks, then the longest number at the
 // start; false, with value unchanged, when the text does not begin with one. An integer
 // beyond 32 bits gives the nearest 32-bit value.
 bool ScanFloat(const std::string& text, float& value);
+bool ScanDouble(const std::string& text, double& value);
 bool ScanInt(const std::string& text, std::int32_t& value);

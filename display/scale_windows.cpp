@@ -1,6 +1,9 @@
 #include "display/scale_windows.h"
 
+#include <algorithm>
 #include <charconv>
+#include <cmath>
+#include <string>
 #include <string_view>
 
 #include "app/client_messages.h"
@@ -26,6 +29,66 @@ pm::Hwnd ScaleParent;                  // the client given to the last CreateSca
 AxisLimits ScaleLimits{0, 0, 0, 0, 0, 0, 0, 0};
 
 constexpr std::string_view kLabelFont = "8.Helv";
+constexpr int kLabelDigits = 6;  // "%g"
+
+LabelText GeneralLabel(double value, int digits) {
+  LabelText label{};
+  const auto end = std::to_chars(label.text, label.text + sizeof label.text - 1, value,
+                                 std::chars_format::general, digits);
+  *end.ptr = '\0';
+  return label;
+}
+
+bool SameText(const LabelText& a, const LabelText& b) {
+  return std::string_view(a.text) == std::string_view(b.text);
+}
+
+LabelText ToLabel(std::string_view text) {
+  LabelText label{};
+  text.copy(label.text, std::min(text.size(), sizeof label.text - 1));
+  return label;
+}
+
+// Drops the zeros that end a fraction, and a point left with no digits after it.
+void TrimFraction(std::string& digits) {
+  if (digits.find('.') == std::string::npos) return;
+  digits.erase(digits.find_last_not_of('0') + 1);
+  if (digits.back() == '.') digits.pop_back();
+}
+
+// A finite value rounded to a number of significant digits, written as "%g" would write
+// it in either of its two forms: with an exponent, and plain (the same digits placed by
+// the exponent, with zeros up to the point where it lies beyond them).
+struct DigitForms {
+  std::string plain, exponent;
+};
+
+DigitForms FormsOf(double value, int digits) {
+  char text[64];
+  const char* end =
+      std::to_chars(text, text + sizeof text, value, std::chars_format::scientific, digits - 1).ptr;
+  const std::string_view scientific(text, static_cast<std::size_t>(end - text));
+  const std::size_t e = scientific.find('e');
+  int exponent = 0;
+  std::from_chars(scientific.data() + e + (scientific[e + 1] == '+' ? 2 : 1), end, exponent);
+  DigitForms forms;
+  forms.exponent = std::string(scientific.substr(0, e));
+  TrimFraction(forms.exponent);
+  forms.exponent += scientific.substr(e);
+  std::string figures;
+  for (const char c : scientific.substr(0, e))
+    if (c >= '0' && c <= '9') figures += c;
+  const auto whole = static_cast<std::size_t>(exponent + 1);
+  if (exponent < 0)
+    forms.plain = "0." + std::string(static_cast<std::size_t>(-exponent - 1), '0') + figures;
+  else if (figures.size() <= whole)
+    forms.plain = figures + std::string(whole - figures.size(), '0');
+  else
+    forms.plain = figures.substr(0, whole) + "." + figures.substr(whole);
+  TrimFraction(forms.plain);
+  if (value < 0) forms.plain.insert(0, 1, '-');
+  return forms;
+}
 
 // The record of a scale window, or null for a window of this class with an id
 // that names no record.
@@ -86,10 +149,10 @@ void PaintScale(pm::Hwnd hwnd, pm::Hps hps) {
   pm::SetPresParam(hwnd, pm::PP_FONTNAMESIZE, kLabelFont);
   pm::SetCharDirection(hps, pm::CHDIRN_LEFTRIGHT);
   if (id == XSCALE_ID) {
-    DrawLabel(hps, {20, 0}, FormatLabel(ScaleLimits.MinX));
+    const XLabelTexts labels = FormatXLabels(ScaleLimits.MinX, ScaleLimits.MaxX);
+    DrawLabel(hps, {20, 0}, labels.min);
     // The maximum ends 10 pels before the right edge.
-    const LabelText max = FormatLabel(ScaleLimits.MaxX);
-    DrawLabel(hps, {r->cx - 10 - TextWidth(hps, max), 0}, max);
+    DrawLabel(hps, {r->cx - 10 - TextWidth(hps, labels.max), 0}, labels.max);
   } else {
     // Left to right from the left edge; what passes the 20 pels is clipped.
     DrawLabel(hps, {0, r->cy - 15}, FormatLabel(ScaleLimits.MaxY));
@@ -303,9 +366,21 @@ bool DrawPickupBox(pm::Hps hps, std::uint16_t id, pm::PointL point) {
 }
 
 LabelText FormatLabel(float value) {
-  LabelText label{};
-  const auto end = std::to_chars(label.text, label.text + sizeof label.text - 1, double{value},
-                                 std::chars_format::general, 6);
-  *end.ptr = '\0';
-  return label;
+  return GeneralLabel(value, kLabelDigits);
+}
+
+XLabelTexts FormatXLabels(double min, double max) {
+  XLabelTexts labels{GeneralLabel(min, kLabelDigits), GeneralLabel(max, kLabelDigits)};
+  if (!SameText(labels.min, labels.max) || min == max || !std::isfinite(min) || !std::isfinite(max))
+    return labels;
+  // Two distinct doubles differ in 17 significant digits. Both forms of a rounding hold
+  // the same digits: the ends are apart in both or in neither.
+  for (int digits = kLabelDigits + 1; digits <= 17; ++digits) {
+    const DigitForms low = FormsOf(min, digits), high = FormsOf(max, digits);
+    if (low.exponent == high.exponent) continue;
+    const bool plain = std::max(low.plain.size(), high.plain.size()) <=
+                       std::max(low.exponent.size(), high.exponent.size());
+    return {ToLabel(plain ? low.plain : low.exponent), ToLabel(plain ? high.plain : high.exponent)};
+  }
+  return labels;
 }

@@ -52,3 +52,13 @@ struct LabelText {
   char text[32];
 };
 LabelText FormatLabel(float value);
+
+// The X scale's two end values: "%g" of each where the two texts differ, otherwise each
+// with as many significant digits as it takes to tell them apart (the same number for
+// both), written like "%g" writes them, without trailing zeros, in whichever of the plain
+// and the exponent form gives the shorter texts. Ends that are the same value, or that
+// are not finite, keep "%g".
+struct XLabelTexts {
+  LabelText min, max;
+};
+XLabelTexts FormatXLabels(double min, double max);

@@ -1,7 +1,6 @@
 #include "display/trace_drawing.h"
 
 #include <algorithm>
-#include <cmath>
 #include <cstring>
 #include <limits>
 
@@ -27,51 +26,60 @@ std::int32_t Interpolate(std::int32_t y0, std::int64_t num, std::int64_t dy, std
 }
 
 // The lowest and highest of a run of values, and whether all of them are finite. The
-// values are compared as integer keys whose order is that of the floats (for finite
+// values are compared as integer keys whose order is that of the values (for finite
 // ones), which the compiler turns into a few vector instructions per group of values.
+template <class Value>
 struct Extent {
-  float low, high;
+  Value low, high;
   bool finite;
 };
 
-std::int32_t OrderKey(std::int32_t bits) {
-  return bits ^ ((bits >> 31) & 0x7FFFFFFF);  // the key of a key is the bits again
-}
-
-struct ExtentX {
-  double low, high;
-  bool finite;
+template <class Value>
+struct KeyOf;
+template <>
+struct KeyOf<float> {
+  using Bits = std::int32_t;
+  static constexpr Bits kExponent = 0x7F800000;
+};
+template <>
+struct KeyOf<double> {
+  using Bits = std::int64_t;
+  static constexpr Bits kExponent = 0x7FF0000000000000;
 };
 
-ExtentX ScanExtent(const double* values, int n) {
-  ExtentX extent{std::numeric_limits<double>::infinity(), -std::numeric_limits<double>::infinity(),
-                 true};
-  for (int i = 0; i < n; ++i) {
-    const double v = values[i];
-    extent.finite = extent.finite && std::isfinite(v);
-    extent.low = v < extent.low ? v : extent.low;
-    extent.high = v > extent.high ? v : extent.high;
-  }
-  return extent;
+template <class Bits>
+Bits OrderKey(Bits bits) {
+  constexpr Bits kMagnitude = std::numeric_limits<Bits>::max();
+  constexpr int kSign = std::numeric_limits<Bits>::digits;
+  return bits ^ ((bits >> kSign) & kMagnitude);  // the key of a key is the bits again
 }
 
-Extent ScanExtent(const float* values, int n) {
-  std::int32_t low = INT32_MAX, high = INT32_MIN;
-  std::int32_t nonFinite = 0;
+template <class Value>
+Extent<Value> ScanExtent(const Value* values, int n) {
+  using Bits = typename KeyOf<Value>::Bits;
+  constexpr Bits kExponent = KeyOf<Value>::kExponent;
+  Bits low = std::numeric_limits<Bits>::max(), high = std::numeric_limits<Bits>::min();
+  Bits nonFinite = 0;
   for (int i = 0; i < n; ++i) {
-    std::int32_t bits;
+    Bits bits;
     std::memcpy(&bits, &values[i], sizeof bits);
-    nonFinite |= (bits & 0x7F800000) == 0x7F800000;
-    const std::int32_t key = OrderKey(bits);
+    nonFinite |= (bits & kExponent) == kExponent;
+    const Bits key = OrderKey(bits);
     low = key < low ? key : low;
     high = key > high ? key : high;
   }
-  Extent extent{0, 0, nonFinite == 0};
+  Extent<Value> extent{0, 0, nonFinite == 0};
   low = OrderKey(low);
   high = OrderKey(high);
   std::memcpy(&extent.low, &low, sizeof low);
   std::memcpy(&extent.high, &high, sizeof high);
   return extent;
+}
+
+// The extent of finite values in order, up or down: their two ends.
+Extent<double> EndsOf(const double* values, int n) {
+  const auto [low, high] = std::minmax(values[0], values[n - 1]);
+  return {low, high, true};
 }
 
 // One trace's walk: the previous point P of the algorithm and, when drawing per pel
@@ -300,16 +308,17 @@ WalkEnd PassOutside(Walk& walk, PresentationSpace& ps, const PelTransform& t, do
 
 // A chunk of points: joined to the run as a whole when all of them are finite and lie
 // in one pel column inside the area, else point by point. Where X goes back and forth,
-// a chunk beyond one edge is passed over whole, as a block left of the area is.
+// a chunk beyond one edge is passed over whole, as a block left of the area is. X in
+// order with no NaN or infinity in its block (xFinite) has its ends for its extent.
 template <class Walk>
 WalkEnd WalkChunk(Walk& walk, PresentationSpace& ps, const PelTransform& t, const double* xs,
-                  const float* ys, int n) {
-  const ExtentX x = ScanExtent(xs, n);
+                  const float* ys, int n, bool xFinite) {
+  const Extent<double> x = walk.Ascending() && xFinite ? EndsOf(xs, n) : ScanExtent(xs, n);
   std::int32_t lowX, highX, lowY, highY, lastY;
   if (!walk.Ascending() && x.finite && t.X(x.low, lowX) && t.X(x.high, highX) &&
       PassesOutside(walk, lowX, highX))
     return PassOutside(walk, ps, t, xs[n - 1], ys[n - 1]);
-  const Extent y = ScanExtent(ys, n);
+  const Extent<float> y = ScanExtent(ys, n);
   const bool oneColumn = x.finite && y.finite && t.X(x.low, lowX) && t.X(x.high, highX) &&
                          walk.OneColumnInside(lowX, highX) && t.Y(y.low, lowY) &&
                          t.Y(y.high, highY) && t.Y(ys[n - 1], lastY);
@@ -336,7 +345,7 @@ WalkEnd WalkBlock(Walk& walk, PresentationSpace& ps, const PelTransform& t, cons
     return JoinColumn(walk, ps, t, x.values, y.values, lowY, highY, lastY);
   for (int i = 0; i < n && !walk.Ended(); i += kChunkPoints) {
     const int m = std::min(kChunkPoints, n - i);
-    if (WalkChunk(walk, ps, t, x.values + i, y.values + i, m) == WalkEnd::GaveWay)
+    if (WalkChunk(walk, ps, t, x.values + i, y.values + i, m, x.nonFinite == 0) == WalkEnd::GaveWay)
       return WalkEnd::GaveWay;
   }
   return WalkEnd::Done;

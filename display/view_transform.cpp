@@ -10,18 +10,21 @@ namespace {
 ViewTransform View;  // drawing thread only
 
 // One axis of the limits as the transform can use it: a finite base and a nonzero
-// finite span. `adjusted` says that the limits had to be mended.
+// finite span, in the axis's own type. `adjusted` says that the limits had to be mended.
+template <class Value>
 struct UsableAxis {
-  float base;
+  Value base;
   double span;
   bool adjusted;
 };
 
-UsableAxis Usable(float min, float max) {
+template <class Value>
+UsableAxis<Value> Usable(Value min, Value max) {
   const bool minOk = std::isfinite(min);
-  const float base = minOk ? min : 0.0f;
-  if (std::isfinite(max) && max != base) return {base, double{max} - double{base}, !minOk};
-  return {static_cast<float>(double{base} - 0.5), 1.0, true};
+  const Value base = minOk ? min : Value{0};
+  const double span = double{max} - double{base};
+  if (std::isfinite(span) && span != 0) return {base, span, !minOk};
+  return {static_cast<Value>(double{base} - 0.5), 1.0, true};
 }
 
 double UsableMagnification(float mag) {
@@ -33,18 +36,18 @@ double UsableMagnification(float mag) {
 void ComputeTransform(const AxisLimits& limits) {
   const double width = App.ClientWidth;
   const double height = App.ClientHeight;
-  const UsableAxis x = Usable(limits.MinX, limits.MaxX);
-  const UsableAxis y = Usable(limits.MinY, limits.MaxY);
+  const UsableAxis<double> x = Usable(limits.MinX, limits.MaxX);
+  const UsableAxis<float> y = Usable(limits.MinY, limits.MaxY);
   const double magX = UsableMagnification(limits.MagX);
   const double magY = UsableMagnification(limits.MagY);
   View.ScrollBaseX = x.base;
   View.ScrollBaseY = y.base;
-  View.XFactor = static_cast<float>(width * magX / x.span);
+  View.XFactor = width * magX / x.span;
   View.YFactor = static_cast<float>(height * magY / y.span);
-  View.VisibleSpanX = static_cast<float>(x.span / magX);
+  View.VisibleSpanX = x.span / magX;
   View.SpanY = static_cast<float>(y.span);
   View.StepPixels = static_cast<float>(width * magX / SCROLL_RANGE);
-  View.StepUnits = static_cast<float>(x.span / SCROLL_RANGE);
+  View.StepUnits = x.span / SCROLL_RANGE;
   View.XOrigin = x.base;
   View.YOrigin = y.base;
   View.ViewLimits = limits;
@@ -65,13 +68,13 @@ void SetDrawnScrollPos(std::int32_t position) {
 
 void TakeScaleLimits(AxisLimits& limits) {
   ComputeTransform(limits);
-  const UsableAxis y = Usable(limits.MinY, limits.MaxY);
+  const UsableAxis<float> y = Usable(limits.MinY, limits.MaxY);
   if (y.adjusted) {
     limits.MinY = View.ScrollBaseY;
     limits.MaxY = static_cast<float>(double{View.ScrollBaseY} + double{View.SpanY});
   }
   limits.MinX = View.ScrollBaseX;  // the same value unless the limits were mended
-  limits.MaxX = static_cast<float>(double{limits.MinX} + double{View.VisibleSpanX});
+  limits.MaxX = limits.MinX + View.VisibleSpanX;
 }
 
 void TakeClientSize(std::int32_t width, std::int32_t height) {
@@ -89,11 +92,11 @@ std::int32_t TakeScrollPosition(std::int32_t position, AxisLimits& forScales) {
                           : shift > width             ? App.ClientWidth
                           : shift < -width            ? -App.ClientWidth
                                                       : static_cast<std::int32_t>(shift);
-  forScales.MinX = static_cast<float>(position * double{View.StepUnits} + double{View.ScrollBaseX});
-  forScales.MaxX = static_cast<float>(double{forScales.MinX} + double{View.VisibleSpanX});
+  forScales.MinX = position * View.StepUnits + View.ScrollBaseX;
+  forScales.MaxX = forScales.MinX + View.VisibleSpanX;
   forScales.MinY = View.ScrollBaseY;
   forScales.MaxY = static_cast<float>(double{View.ScrollBaseY} + double{View.SpanY});
-  View.XOrigin = static_cast<float>(double{View.XOrigin} - d * double{View.StepUnits});
+  View.XOrigin -= d * View.StepUnits;
   return dx;
 }
 
@@ -122,12 +125,13 @@ std::uint16_t StepScrollPosition(std::uint16_t command, std::uint16_t pos, std::
 }
 
 void GraphDiagnostic() {
-  // "%f" of each, without the process locale (Qt sets it from the environment).
-  char text[4 * 64];
+  // "%f" of each, without the process locale (Qt sets it from the environment). A double
+  // has at most 309 digits before the point.
+  char text[4 * 320];
   char* end = text;
-  for (const float v : {View.XOrigin, View.YOrigin, View.XFactor, View.YFactor}) {
+  for (const double v : {View.XOrigin, double{View.YOrigin}, View.XFactor, double{View.YFactor}}) {
     if (end != text) *end++ = ' ';
-    end = std::to_chars(end, text + sizeof text - 1, double{v}, std::chars_format::fixed, 6).ptr;
+    end = std::to_chars(end, text + sizeof text - 1, v, std::chars_format::fixed, 6).ptr;
   }
   *end = '\0';
   ShowMessage("Graph Diagnostic", text);

@@ -15,18 +15,20 @@
 // The scroll bar runs from 0 to 50; one position is a fiftieth of the x range.
 inline constexpr std::int32_t SCROLL_RANGE = 50;
 
-// The drawing thread's transform. Computed in double from the 32-bit inputs and
-// stored as float, like the values it maps.
+// The drawing thread's transform. Computed in double; the X quantities are kept in
+// double, as column 0 is, so that a view of a few seconds at a time stamp of 1.7e9 s still
+// tells milliseconds apart. The Y quantities and the pel step are stored as float, like
+// the values they map.
 struct ViewTransform {
-  float XOrigin = 0.0f;  // x at pel column 0; moves with scrolling
+  double XOrigin = 0.0;  // x at pel column 0; moves with scrolling
   float YOrigin = 0.0f;
-  float XFactor = 0.0f;  // pels per data unit
+  double XFactor = 0.0;  // pels per data unit
   float YFactor = 0.0f;
-  float VisibleSpanX = 0.0f;  // x shown across the client
+  double VisibleSpanX = 0.0;  // x shown across the client
   float SpanY = 0.0f;
   float StepPixels = 0.0f;  // one scroll position, in pels and in x
-  float StepUnits = 0.0f;
-  float ScrollBaseX = 0.0f;  // the view at scroll position 0
+  double StepUnits = 0.0;
+  double ScrollBaseX = 0.0;  // the view at scroll position 0
   float ScrollBaseY = 0.0f;
   AxisLimits ViewLimits{0, 0, 0, 0, 0, 0, 0, 0};  // the limits as they were posted
   std::int32_t DrawnScrollPos = 0;                // the position the client's pels show
@@ -61,8 +63,8 @@ inline bool ToPel(double v, std::int32_t& pel) {
 
 // Sets the whole transform from limits and App.ClientWidth and ClientHeight (drawing
 // thread). Limits it cannot use never divide by zero: a non-finite MinX or MinY counts
-// as 0, an empty or non-finite span shows a unit span around its minimum, and a
-// magnification not above 0 or not finite counts as 1.
+// as 0, an empty or non-finite span (MaxX - MinX may overflow a double) shows a unit
+// span around its minimum, and a magnification not above 0 or not finite counts as 1.
 void ComputeTransform(const AxisLimits& limits);
 
 // The drawing thread's arithmetic of its three view messages:

@@ -21,12 +21,13 @@ struct AxisDialogTest : DialogFixture {
   }
 };
 
-TEST_F(AxisDialogTest, OkShowsAndReadsBackTheLimitsWithThreeDecimalsAndMagXOne) {
-  AxisLimits limits{0.0004f, -2.0004f, 100.0004f, 2.0f, 3.0f, 1.0f, 7.0f, 8.0f};
+// Y is shown with three decimals and reads back rounded; X reads back as it was.
+TEST_F(AxisDialogTest, OkReadsBackXExactlyYWithThreeDecimalsAndMagXOne) {
+  AxisLimits limits{1703400000.125, -2.0004f, 1703400000.0004, 2.0f, 3.0f, 1.0f, 7.0f, 8.0f};
   EXPECT_EQ(Run(limits, [] { return sim::PressKeyInModal(sim::Key::Enter); }), 1);
-  EXPECT_EQ(limits.MinX, 0.0f);
+  EXPECT_EQ(limits.MinX, 1703400000.125);
   EXPECT_EQ(limits.MinY, -2.0f);
-  EXPECT_EQ(limits.MaxX, 100.0f);
+  EXPECT_EQ(limits.MaxX, 1703400000.0004);
   EXPECT_EQ(limits.MaxY, 2.0f);
   EXPECT_EQ(limits.MagX, 1.0f) << "the field opens on 1.0, not on the record's";
   EXPECT_EQ(limits.Reserved1, 7.0f);
@@ -35,7 +36,7 @@ TEST_F(AxisDialogTest, OkShowsAndReadsBackTheLimitsWithThreeDecimalsAndMagXOne) 
 
 // Min X, which has the keyboard, holds more than its field shows.
 TEST_F(AxisDialogTest, EveryFieldShowsItsTextFromTheStart) {
-  AxisLimits limits{-1234567.25f, -2.0f, 4999.999f, 100.0f, 1, 1, 0, 0};
+  AxisLimits limits{-1234567.25, -2.0f, 4999.999, 100.0f, 1, 1, 0, 0};
   struct Field {
     std::uint16_t id;
     const char* text;
@@ -84,6 +85,12 @@ TEST_F(AxisDialogTest, WhatIsTypedIsReadBackWhicheverButtonEndsTheDialog) {
        {0, -2, 100, 2, 1},
        {{"Scales Dialog", "Using existing Min X"}}},
       {"a number and text in Max Y", kMaxY, "12.5xyz", "OK", {0, -2, 100, 12.5f, 1}, {}},
+      {"a time stamp in Min X keeps its fraction",
+       kMinX,
+       "1703400000.125",
+       "OK",
+       {1703400000.125, -2, 100, 2, 1},
+       {}},
       {"Cancel reads back like OK", kMagX, "2", "Cancel", {0, -2, 100, 2, 2}, {}},
       {"a blank Max X",
        kMaxX,

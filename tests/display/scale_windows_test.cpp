@@ -5,7 +5,10 @@
 
 #include <gtest/gtest.h>
 
+#include <cmath>
 #include <functional>
+#include <iomanip>
+#include <limits>
 #include <optional>
 #include <set>
 #include <string>
@@ -185,6 +188,35 @@ TEST(ScaleLabelTest, EndValuesAreWrittenAsPercentGInTheCLocale) {
       {123456.7f, "123457"}, {100000.0f, "100000"},
       {-1.25f, "-1.25"},     {std::numeric_limits<float>::infinity(), "inf"}};
   for (const auto& [value, text] : cases) EXPECT_EQ(FormatLabel(value).text, text) << value;
+}
+
+// Ends that "%g" tells apart keep it; others get the digits it takes, in the shorter form.
+TEST(ScaleLabelTest, XEndsThatPercentGMergesGetTheDigitsToTellThemApart) {
+  constexpr double kInf = std::numeric_limits<double>::infinity();
+  struct Case {
+    double min, max;
+    const char *minText, *maxText;
+  };
+  const Case cases[] = {
+      {0, 0.5, "0", "0.5"},
+      {0, 1e6, "0", "1e+06"},
+      {1703400000.0, 1703400010.0, "1703400000", "1703400010"},
+      {-1703400010.0, -1703400000.0, "-1703400010", "-1703400000"},
+      {1703400000.0, 1703400000.4, "1703400000", "1703400000.4"},
+      {1703400000.001, 1703400000.002, "1703400000.001", "1703400000.002"},
+      {0.1, 0.1000001, "0.1", "0.1000001"},
+      {1e-7, 1.0000001e-7, "1e-07", "1.0000001e-07"},  // the plain form would be longer
+      {1e20, 1.0000001e20, "1e+20", "1.0000001e+20"},
+      {1.0, std::nextafter(1.0, 2.0), "1", "1.0000000000000002"},
+      {5, 5, "5", "5"},  // one value: nothing to tell apart
+      {-kInf, kInf, "-inf", "inf"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(testing::Message() << std::setprecision(17) << c.min << " to " << c.max);
+    const XLabelTexts labels = FormatXLabels(c.min, c.max);
+    EXPECT_STREQ(labels.min.text, c.minText);
+    EXPECT_STREQ(labels.max.text, c.maxText);
+  }
 }
 
 // The drag as the client completes it: both scales hidden (Y first, then X), the drop,

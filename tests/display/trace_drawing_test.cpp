@@ -293,6 +293,41 @@ TEST_F(TraceDrawingTest, DrawsAtMostFourVerticesPerPelColumn) {
   }
 }
 
+// Unix time stamps 1 ms apart from 1703400000.125 (no float holds it): a view of 10 s,
+// and one of 5 s scrolled half way, put the trace in every pel column of the client.
+TEST_F(TraceDrawingTest, SecondsAtUnixTimeFillEveryPelColumnOfTheView) {
+  constexpr double kT0 = 1703400000.125;
+  constexpr int kPoints = 10001;
+  for (int r = 0; r < kPoints; ++r) {
+    ASSERT_TRUE(plot->AddValue(r, 0, kT0 + r / 1000.0));
+    ASSERT_TRUE(plot->AddValue(r, 1, static_cast<float>(std::sin(r / 300.0))));
+  }
+  App.ClientWidth = 800;
+  App.ClientHeight = 100;
+  struct Case {
+    float magX;
+    std::int32_t position;
+  };
+  for (const Case c : {Case{1, 0}, Case{2, 25}}) {
+    SCOPED_TRACE(testing::Message() << "Mag X " << c.magX << " at " << c.position);
+    AxisLimits limits;
+    limits.MinX = kT0;
+    limits.MaxX = kT0 + 10;
+    limits.MinY = -1;
+    limits.MaxY = 1;
+    limits.MagX = c.magX;
+    ComputeTransform(limits);
+    AxisLimits forScales;
+    TakeScrollPosition(c.position, forScales);
+    const pm::RectL area{0, 0, 800, 100};
+    const std::vector<DrawOp> path = Draw(area);
+    const auto extents = ColumnExtents(path);
+    for (std::int32_t x = 0; x < 800; ++x) EXPECT_TRUE(extents.count(x)) << "pel column " << x;
+    EXPECT_EQ(extents, ColumnExtents(Draw(area, TraceDetail::EveryPoint)));
+  }
+  App.ClientWidth = App.ClientHeight = 0;
+}
+
 TEST_F(TraceDrawingTest, BlocksLeftOfTheAreaArePassedOverWholeWithTheSameResult) {
   // Five blocks; the entering segment starts from the last point of a passed block.
   std::vector<Pt> points;

@@ -5,7 +5,7 @@
 
 namespace displaytest {
 
-inline void SetTransform(float xOrigin, float xFactor, float yOrigin, float yFactor) {
+inline void SetTransform(double xOrigin, double xFactor, float yOrigin, float yFactor) {
   ViewTransform view;
   view.XOrigin = xOrigin;
   view.XFactor = xFactor;

@@ -12,7 +12,7 @@ namespace {
 constexpr float kNaN = std::numeric_limits<float>::quiet_NaN();
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
-AxisLimits Limits(float minX, float maxX, float minY, float maxY, float magX = 1.0f) {
+AxisLimits Limits(double minX, double maxX, float minY, float maxY, float magX = 1.0f) {
   AxisLimits l;
   l.MinX = minX;
   l.MaxX = maxX;
@@ -82,8 +82,8 @@ TEST_F(ViewTransformTest, LimitsTheTransformCannotUseNeverDivideByZero) {
     EXPECT_FLOAT_EQ(CurrentView().StepUnits, c.stepUnits);
     EXPECT_EQ(CurrentView().ScrollBaseY, c.baseY);
     EXPECT_FLOAT_EQ(CurrentView().YFactor, c.yFactor);
-    for (const float v :
-         {CurrentView().VisibleSpanX, CurrentView().SpanY, CurrentView().StepPixels})
+    for (const double v : {CurrentView().VisibleSpanX, double{CurrentView().SpanY},
+                           double{CurrentView().StepPixels}})
       EXPECT_TRUE(std::isfinite(v) && v > 0);
   }
 }
@@ -139,6 +139,40 @@ TEST_F(ViewTransformTest, AScrollMovesThePelsTheOriginAndTheScaleLimitsByWholeSt
   EXPECT_EQ(TakeScrollPosition(3, r), 32);
   EXPECT_EQ(CurrentView().XOrigin, 6.0f);
   EXPECT_EQ(r.MinX, 6.0f);
+}
+
+// Time stamps: 10 s at 1703400000.125, which no float holds (its neighbours are 128 s
+// apart). The origin, the scale limits and the scroll steps keep the fractions.
+TEST_F(ViewTransformTest, AViewOfSecondsAtUnixTimeKeepsItsMilliseconds) {
+  constexpr double kT0 = 1703400000.125;
+  AxisLimits l = Limits(kT0, kT0 + 10, -1, 1, 2);
+  TakeScaleLimits(l);
+  EXPECT_EQ(CurrentView().XOrigin, kT0);
+  EXPECT_EQ(CurrentView().XFactor, 80.0);  // 400 pels show 5 s
+  EXPECT_EQ(l.MinX, kT0);
+  EXPECT_EQ(l.MaxX, kT0 + 5);
+  AxisLimits r;
+  EXPECT_EQ(TakeScrollPosition(5, r), -80);  // StepPixels 16, StepUnits 0.2 s
+  EXPECT_DOUBLE_EQ(CurrentView().XOrigin, kT0 + 1);
+  EXPECT_DOUBLE_EQ(r.MinX, kT0 + 1);
+  EXPECT_DOUBLE_EQ(r.MaxX, kT0 + 6);
+  SetDrawnScrollPos(5);
+  EXPECT_EQ(TakeScrollPosition(50, r), -400);  // 720 pels: the whole client
+  EXPECT_DOUBLE_EQ(CurrentView().XOrigin, kT0 + 10);
+  EXPECT_DOUBLE_EQ(r.MaxX, kT0 + 15);
+  // One millisecond is 0.08 pels: 26 ms past the origin lie in pel column 2.
+  std::int32_t pel = -1;
+  ASSERT_TRUE(ToPel((kT0 + 10.026 - CurrentView().XOrigin) * CurrentView().XFactor, pel));
+  EXPECT_EQ(pel, 2);
+}
+
+// The span of two finite limits may overflow a double: it is mended as an empty one is.
+TEST_F(ViewTransformTest, XLimitsWhoseSpanOverflowsShowAUnitSpan) {
+  const double huge = std::numeric_limits<double>::max();
+  ComputeTransform(Limits(-huge, huge, 0, 10));
+  EXPECT_EQ(CurrentView().XOrigin, -huge);
+  EXPECT_EQ(CurrentView().XFactor, 400.0);
+  EXPECT_EQ(CurrentView().StepUnits, 0.02);
 }
 
 TEST_F(ViewTransformTest, AShiftTruncatesTowardZeroAndSaturatesAtTheClientWidth) {
@@ -225,6 +259,16 @@ TEST_F(ViewTransformTest, GraphDiagnosticShowsOriginsAndFactorsWithAPoint) {
   EXPECT_EQ(
       capture.Messages(),
       (std::vector<ShownMessage>{{"Graph Diagnostic", "1.500000 -2.000000 8.000000 0.250000"}}));
+  // The widest X origin a double holds is written whole: 309 digits before the point.
+  capture.Clear();
+  view.XOrigin = -std::numeric_limits<double>::max();
+  SetView(view);
+  GraphDiagnostic();
+  ASSERT_EQ(capture.Messages().size(), 1u);
+  const std::string text = capture.Messages()[0].text;
+  EXPECT_EQ(text.substr(0, 6), "-17976");
+  EXPECT_EQ(text.size(), 345u);
+  EXPECT_TRUE(text.ends_with("368.000000 -2.000000 8.000000 0.250000")) << text;
 }
 
 TEST(ToPel, TruncatesTowardZeroSaturatesAndRefusesNonFinite) {

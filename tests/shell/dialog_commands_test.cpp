@@ -5,6 +5,7 @@
 #include <atomic>
 #include <thread>
 
+#include "app/drawing_messages.h"
 #include "dialogs/binary_dialog.h"
 #include "display/legend.h"
 #include "platform/controls.h"
@@ -184,6 +185,30 @@ TEST_F(DialogCommandsTest, CommandsThatNeedTheWorkerDoNothingWhileItWillNotStop)
     EXPECT_EQ(App.DataFile, nullptr);
     EXPECT_EQ(plot->RowCount.load(), 1);
   }
+}
+
+// OK without changes applies the data's extent; time stamps reach the view exactly.
+TEST_F(DialogCommandsTest, AxisAppliesTheExtentOfTimeStampsExactly) {
+  plot->ClearBuff();
+  ASSERT_TRUE(plot->AddValue(0, 0, 1703400000.125) && plot->AddValue(0, 1, -2.0f));
+  ASSERT_TRUE(plot->AddValue(1, 0, 1703400010.001) && plot->AddValue(1, 1, 2.0f));
+  App.hmqDraw = App.hmqMain;  // UM_SCALE comes to this thread's queue
+  WithUser(
+      Kind::Dialog, [] { return sim::PressKeyInModal(sim::Key::Enter); },
+      [] {
+        AxisCommand();
+        return 0;
+      });
+  App.hmqDraw = pm::Hmq{};
+  pm::Qmsg m;
+  ASSERT_TRUE(pm::PeekMsg(App.habMain, &m, {}, UM_SCALE, UM_SCALE, pm::PM_REMOVE));
+  const std::unique_ptr<AxisLimits> view = TakeScale(m);
+  EXPECT_EQ(view->MinX, 1703400000.125);
+  EXPECT_EQ(view->MaxX, 1703400010.001);
+  EXPECT_EQ(view->MinY, -2.0f);
+  EXPECT_EQ(view->MaxY, 2.0f);
+  EXPECT_EQ(view->MagX, 1.0f);
+  EXPECT_TRUE(capture.Messages().empty());
 }
 
 TEST_F(DialogCommandsTest, ColumnsCountsTheTracesDrawn) {
