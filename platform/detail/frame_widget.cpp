@@ -357,8 +357,11 @@ FrameWidget* FrameWidgetOf(Hwnd hwnd) {
 
 void ConnectMenuCommand(QAction* action, Hwnd client, std::uint16_t id) {
   action->setData(id);
-  QObject::connect(action, &QAction::triggered, action,
-                   [client, id] { PostCommand(client, id, CMDSRC_MENU); });
+  QObject::connect(action, &QAction::triggered, action, [action, client, id](bool checked) {
+    // Choosing a check item leaves its mark as it was: the program sets it (MM_SETITEMATTR).
+    if (action->isCheckable()) action->setChecked(!checked);
+    PostCommand(client, id, CMDSRC_MENU);
+  });
 }
 
 namespace {
