@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStyle>
@@ -78,14 +79,7 @@ bool MouseAt(Hwnd frame, PointL point, Button button, Action action, Modifiers h
         QTest::mouseDClick(window, QtButton(button), modifiers, at);
         break;
       case Action::Move:
-        // QTest's move carries no modifiers: a plain mouse event to the window does.
-        if (modifiers == Qt::NoModifier) {
-          QTest::mouseMove(window, at);
-        } else {
-          QMouseEvent move(QEvent::MouseMove, at, window->mapToGlobal(at), Qt::NoButton,
-                           Qt::NoButton, modifiers);
-          QCoreApplication::sendEvent(window, &move);
-        }
+        QTest::mouseEvent(QTest::MouseMove, window, Qt::NoButton, modifiers, at);
         break;
     }
     return true;
@@ -222,6 +216,13 @@ QWindow* ActiveFrameWindow(Hwnd frame) {
   return widget->windowHandle();
 }
 
+// Whether a modal window keeps window from the user's input. The events that are sent to
+// a Qt window directly, not through the window system's queue, must ask.
+bool Blocked(QWindow* window) {
+  QWindow* modal = QGuiApplication::modalWindow();
+  return modal != nullptr && modal != window;
+}
+
 }  // namespace
 
 bool PressKeyInFrame(Hwnd frame, Key key, Modifiers held) {
@@ -255,8 +256,10 @@ bool MouseWheel(Hwnd frame, PointL point, int notches, Modifiers held) {
     QWindow* window = nullptr;
     QPoint at;
     if (!AtClient(frame, point, &window, &at)) return false;
-    // To the Qt window, which finds the widget under the point and keeps a blocked
-    // window from it, as for the window system's own wheel events.
+    // A window that a modal one blocks gets nothing, as from the user's wheel.
+    if (Blocked(window)) return true;
+    // To the Qt window, which finds the widget under the point, as for the window
+    // system's own wheel events.
     QWheelEvent wheel(at, window->mapToGlobal(at), QPoint(),
                       QPoint(0, notches * QWheelEvent::DefaultDeltasPerStep), Qt::NoButton,
                       QtModifiers(held), Qt::NoScrollPhase, false);
@@ -269,6 +272,7 @@ bool MouseLeaveFrame(Hwnd frame) {
   return OnQt([=] {
     FrameWidget* widget = FrameWidgetOf(frame);
     if (widget == nullptr || widget->windowHandle() == nullptr) return false;
+    if (Blocked(widget->windowHandle())) return true;
     QEvent leave(QEvent::Leave);
     QCoreApplication::sendEvent(widget->windowHandle(), &leave);
     return true;
