@@ -54,8 +54,8 @@ std::optional<AxisLimits> BandLimits(const ViewState& view, std::int32_t width, 
                                      pm::PointL a, pm::PointL b);
 
 // Min Y and Max Y for values from lo to hi: 2 % of the span beyond each end, so that a
-// trace at its extreme stays inside the client. A flat trace gets a span of 2 % of its
-// value (or 1 around 0).
+// trace at its extreme stays inside the client. A flat trace gets 2 % of its value beyond
+// each end (1 around 0).
 struct YRange {
   float minY = 0.0f;
   float maxY = 0.0f;
