@@ -19,7 +19,9 @@ struct Rows {
   std::vector<std::vector<float>> columns;  // columns 1, 2, ...
 };
 
-// 3500 rows (four blocks, the last partly filled) of X in the given order and two columns.
+// 3500 rows (four blocks, the last partly filled) of X in the given order and two columns:
+// the first rises with the row, so that a block's extent differs from that of part of it,
+// the second is noise.
 Rows MakeRows(XRuns runs, std::uint32_t seed) {
   std::mt19937 random(seed);
   std::uniform_real_distribution<float> value(-100.0f, 100.0f);
@@ -33,8 +35,10 @@ Rows MakeRows(XRuns runs, std::uint32_t seed) {
     rows.x.push_back(x);
   }
   rows.columns.resize(2);
-  for (auto& column : rows.columns)
-    for (int r = 0; r < kRows; ++r) column.push_back(value(random));
+  for (int r = 0; r < kRows; ++r) {
+    rows.columns[0].push_back(r * 0.1f + value(random) * 0.01f);
+    rows.columns[1].push_back(value(random));
+  }
   return rows;
 }
 
