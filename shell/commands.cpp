@@ -12,6 +12,7 @@
 #include "files/data_file.h"
 #include "files/file_thread.h"
 #include "platform/control.h"
+#include "platform/controls.h"
 #include "platform/messages.h"
 #include "platform/params.h"
 #include "platform/windows.h"
@@ -49,6 +50,13 @@ void Read() {
   ClearViewHistory();
   App.pPlot->ClearBuff();
   SetFileState(FS_READTEXT);
+}
+
+// A check item of the menu bar shows the setting it toggled (a frame without a menu has
+// none to show).
+void ShowChecked(std::uint16_t item, bool on) {
+  if (const pm::Hwnd menu = pm::WindowFromId(App.hwndFrame, pm::FID_MENU))
+    pm::SetMenuItemAttribute(menu, item, pm::MIA_CHECKED, on);
 }
 
 }  // namespace
@@ -128,12 +136,14 @@ pm::MResult DoCommand(pm::Hwnd hwnd, pm::MParam mp1, pm::MParam mp2) {
       break;
     case IDM_AUTO_FIT_Y:
       SetAutoFitY(!AutoFitY());
+      ShowChecked(IDM_AUTO_FIT_Y, AutoFitY());
       break;
     case IDM_WHOLE_DATA:
       ShowWholeData();
       break;
     case IDM_GRID:
       SetGridShown(!GridShown());
+      ShowChecked(IDM_GRID, GridShown());
       RepaintClient();
       break;
     default:
