@@ -52,7 +52,6 @@ struct NavigationDrawingTest : DrawingThreadTest {
 TEST_F(NavigationDrawingTest, FitYChangesOnlyYAndKeepsTheScrollPosition) {
   SetView();
   Scroll(5);
-  const ViewTransform before = CurrentView();
   const int scaled = Count(App.hwndYScale, UM_SCALE);
   ASSERT_TRUE(PostFitY({-10.0f, 10.0f}));
   ASSERT_TRUE(Served(UM_SCALE, scaled + 1));
@@ -64,8 +63,8 @@ TEST_F(NavigationDrawingTest, FitYChangesOnlyYAndKeepsTheScrollPosition) {
   EXPECT_EQ(last.limits.MaxY, 10.0f);
   Quit();
   const ViewTransform& after = CurrentView();
-  EXPECT_EQ(after.XOrigin, before.XOrigin);
-  EXPECT_EQ(after.XFactor, before.XFactor);
+  EXPECT_EQ(after.XOrigin, 10.0) << "as the scroll left it";
+  EXPECT_EQ(after.XFactor, kWidth * 2.0 / 100.0);
   EXPECT_EQ(after.DrawnScrollPos, 5);
   EXPECT_EQ(after.ViewLimits.MagX, 2.0f);
   EXPECT_EQ(after.YOrigin, -10.0f);
