@@ -151,14 +151,15 @@ bool SetCapture(Hwnd desktop, Hwnd hwnd) {
   if (!IsDesktop(desktop)) return false;
   std::shared_ptr<Window> w = hwnd ? FindWindow(hwnd) : nullptr;
   if (hwnd && !w) return false;
-  const std::uint32_t before = gCapture.load(std::memory_order_acquire);
-  std::shared_ptr<Window> old = before != 0 ? FindWindowQuiet(Hwnd{before}) : nullptr;
+  const std::uint32_t seen = gCapture.load(std::memory_order_acquire);
+  std::shared_ptr<Window> old = seen != 0 ? FindWindowQuiet(Hwnd{seen}) : nullptr;
   std::uint32_t left = 0;
   {
     const TreeLock tree;
-    gCapture.store(hwnd.id, std::memory_order_release);
-    // The window that let go of the capture hears now that the pointer left it meanwhile.
-    Window* frame = old && before != hwnd.id ? FrameOf(tree, old.get()) : nullptr;
+    const std::uint32_t before = gCapture.exchange(hwnd.id, std::memory_order_acq_rel);
+    // The window that let go of the capture hears now that the pointer left it meanwhile
+    // (unless another thread's SetCapture came in between: that one told it).
+    Window* frame = old && before == seen && before != hwnd.id ? FrameOf(tree, old.get()) : nullptr;
     if (frame != nullptr && frame->pointerOver == before && frame->pointerUnder != before) {
       left = before;
       frame->pointerOver = 0;

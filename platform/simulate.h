@@ -28,7 +28,8 @@ bool MouseDown(Hwnd frame, PointL point, Button button = Button::One,
 bool MouseUp(Hwnd frame, PointL point, Button button = Button::One, Modifiers held = kNoModifiers);
 bool MouseDoubleClick(Hwnd frame, PointL point, Button button = Button::One);
 bool MouseMove(Hwnd frame, PointL point, Modifiers held = kNoModifiers);
-// The wheel turned by notches (positive: away from the user) with the pointer at point.
+// The wheel turned by notches (positive: away from the user) with the pointer at point;
+// a frame that a modal window blocks gets nothing, nor from MouseLeaveFrame.
 bool MouseWheel(Hwnd frame, PointL point, int notches, Modifiers held = kNoModifiers);
 // The pointer leaves the frame's window (from wherever a MouseMove left it).
 bool MouseLeaveFrame(Hwnd frame);

@@ -232,6 +232,17 @@ TEST_F(FrameControlsTest, TheScrollBarKeepsItsWheelAndTheClientGetsItsOwn) {
   EXPECT_EQ(pm::WheelNotchesOf(all[1].mp2), -1);
 }
 
+// The pointer going from the client onto the scroll bar has left the client.
+TEST_F(FrameControlsTest, ThePointerGoingOntoAFrameControlLeavesTheClient) {
+  ASSERT_TRUE(sim::MouseMove(frame, {100, 100}));
+  ASSERT_TRUE(sim::MouseMove(frame, {100, -5}));
+  const auto seen = Await({pm::WM_MOUSEMOVE, pm::WM_MOUSELEAVE}, 2);
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].msg, pm::WM_MOUSEMOVE);
+  EXPECT_EQ(seen[1].msg, pm::WM_MOUSELEAVE);
+  EXPECT_EQ(seen[1].hwnd, client);
+}
+
 TEST_F(FrameControlsTest, AcceleratorKeysAreCommandsToTheClient) {
   ASSERT_TRUE(sim::PressKeyInFrame(frame, sim::Key::F3));
   ASSERT_TRUE(sim::PressKeyInFrame(frame, sim::Key::F1));
