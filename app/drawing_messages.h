@@ -30,5 +30,8 @@ ClientSize ClientSizeOf(const pm::Qmsg& m);
 bool PostScroll(std::uint16_t position);
 std::uint16_t ScrollPositionOf(const pm::Qmsg& m);
 
+// UM_READOUT: look again at the readout's latest request. It carries nothing.
+bool PostReadout();
+
 // UM_QUIT: the drawing thread leaves its loop.
 bool PostQuit();

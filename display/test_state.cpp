@@ -7,4 +7,5 @@ void ResetDisplayState(const DisplayTestState& state) {
   ResetScrollWords(state.scroll);
   ResetScaleWindows();
   ResetLegend(state.legendShown);
+  ResetReadout();
 }
