@@ -8,6 +8,7 @@
 #include "app/message.h"
 #include "app/report.h"
 #include "app/scale_messages.h"
+#include "display/readout.h"
 #include "display/scale_windows.h"
 #include "display/view_scroll_bar.h"
 #include "display/view_transform.h"
@@ -79,14 +80,24 @@ void OnInitMenu(pm::MParam mp1, pm::MParam mp2) {
   pm::SetMenuItemAttribute(menu, IDM_PASTE, pm::MIA_DISABLED, !text);
 }
 
-pm::MResult OnMouseMove() {
+pm::MResult OnMouseMove(pm::PointL at) {
   pm::SetPointer(pm::HWND_DESKTOP, App.CurrentPointer);
+  ReadoutPointerAt(at);
   return MainWindow.usPickedScale != kNoScalePicked ? 1 : 0;
+}
+
+// Ctrl+Shift+C copies the readout's values.
+pm::MResult OnChar(const pm::KeyStroke& key) {
+  if (key.Has(pm::KC_CHAR) && key.Modifiers(pm::KC_CTRL | pm::KC_SHIFT) &&
+      (key.character == 'C' || key.character == 'c'))
+    return CopyReadoutText() ? 1 : 0;
+  return 0;
 }
 
 void OnPickUp(std::uint16_t scaleId) {
   if (MainWindow.usPickedScale != kNoScalePicked) return;
   MainWindow.usPickedScale = scaleId;
+  SuspendReadout(true);  // the scale's box and its drop must not meet the readout
   pm::WindowPos pos;
   pm::QueryWindowPos(App.hwndClient, &pos);
   MainWindow.ptlPick = {pos.x, pos.y};
@@ -110,6 +121,7 @@ pm::MResult OnButton1Up(pm::PointL at) {
   pm::SetCapture(pm::HWND_DESKTOP, {});
   ShowScales();
   RepaintScales();
+  SuspendReadout(false);
   return 1;
 }
 
@@ -171,7 +183,12 @@ pm::MResult ClientWindowProc(pm::Hwnd hwnd, pm::Msg msg, pm::MParam mp1, pm::MPa
       OnInitMenu(mp1, mp2);
       return 0;
     case pm::WM_MOUSEMOVE:
-      return OnMouseMove();
+      return OnMouseMove(pm::PointerOf(mp1));
+    case pm::WM_MOUSELEAVE:
+      ReadoutPointerLeft();
+      return 0;
+    case pm::WM_CHAR:
+      return OnChar(pm::KeyStrokeOf(mp1, mp2));
     case pm::WM_BUTTON1UP:
       return OnButton1Up(pm::PointerOf(mp1));
     case UM_READY:
