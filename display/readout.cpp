@@ -14,6 +14,7 @@
 #include "display/view_transform.h"
 #include "platform/clipboard.h"
 #include "platform/colors.h"
+#include "platform/control.h"
 #include "platform/graphics.h"
 #include "platform/windows.h"
 #include "store/nearest_row.h"
@@ -33,6 +34,14 @@ constexpr std::uint64_t kSuspended = std::uint64_t{1} << 33;
 
 std::atomic<std::uint64_t> Request{0};
 std::atomic<bool> Posted{false};  // a UM_READOUT waits that has not looked at Request yet
+// Requests counted as they are made, and the last one the drawing thread has served, so
+// that SuspendReadout can wait until the readout is away; Served is posted after each.
+std::atomic<std::uint32_t> AskedSerial{0};
+std::atomic<std::uint32_t> ServedSerial{0};
+std::atomic<pm::Hev> Served{};
+
+// How long SuspendReadout waits at most for the drawing thread, which may be in a redraw.
+constexpr std::uint32_t kSuspendWaitMs = 2000;
 
 std::uint64_t PackPoint(pm::PointL at) {
   const auto half = [](std::int32_t v) {
@@ -48,9 +57,33 @@ pm::PointL PointOf(std::uint64_t request) {
 
 // Main thread only writes Request; the drawing thread clears Posted before it reads Request,
 // so a request stored while a message waits is seen by that message.
-void Ask(std::uint64_t request) {
+// Answers the request's serial, 0 when no message could be posted for it.
+std::uint32_t Ask(std::uint64_t request) {
   Request.store(request);
-  if (!Posted.exchange(true) && !PostReadout()) Posted.store(false);
+  const std::uint32_t serial = AskedSerial.fetch_add(1) + 1;
+  if (!Posted.exchange(true) && !PostReadout()) {
+    Posted.store(false);
+    return 0;
+  }
+  return serial;
+}
+
+// Waits, serving the sends to the main thread's windows as every wait does, until the
+// drawing thread has served request serial.
+void AwaitServed(std::uint32_t serial) {
+  pm::Hev served = Served.load();
+  if (!served) {
+    if (pm::CreateEventSem({}, &served, 0, false) != pm::NO_ERROR) return;
+    Served.store(served);
+  }
+  const auto before = [serial] {
+    return static_cast<std::int32_t>(ServedSerial.load() - serial) < 0;
+  };
+  for (std::uint32_t waited = 0; before() && waited < kSuspendWaitMs; waited += 20) {
+    std::uint32_t posts = 0;
+    pm::ResetEventSem(served, &posts);
+    if (before()) pm::WaitEventSem(served, 20);
+  }
 }
 
 // What the box shows now, for Ctrl+Shift+C on the main thread.
@@ -246,7 +279,13 @@ void ReadoutPointerLeft() {
 
 void SuspendReadout(bool suspended) {
   const std::uint64_t request = Request.load();
-  Ask(suspended ? request | kSuspended : request & ~kSuspended);
+  // Back with the next pointer move: where the pointer rests now, the user has just dropped
+  // a scale or a band, and looks at that.
+  const std::uint32_t serial =
+      Ask(suspended ? request | kSuspended : request & ~(kSuspended | kInside));
+  // Whatever the caller does next to the client's pels (a scale moved onto them) must not
+  // meet a readout that is still drawn and would later put back the pels it kept.
+  if (suspended && serial != 0) AwaitServed(serial);
 }
 
 bool CopyReadoutText() {
@@ -264,8 +303,11 @@ bool CopyReadoutText() {
 
 void ServeReadout() {
   Posted.store(false);
+  const std::uint32_t serial = AskedSerial.load();  // before Draw reads the request
   TakeAwayReadout();
   Draw();
+  ServedSerial.store(serial);
+  if (const pm::Hev served = Served.load()) pm::PostEventSem(served);
 }
 
 void TakeAwayReadout() {
@@ -347,6 +389,8 @@ bool ReadoutShown() {
 void ResetReadout() {
   Request.store(0);
   Posted.store(false);
+  AskedSerial.store(0);
+  ServedSerial.store(0);
   Saved = Kept{};
   PublishText({});
   Shown.store(false);

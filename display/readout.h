@@ -23,7 +23,12 @@ struct PlotManager;
 void ReadoutPointerAt(pm::PointL at);
 // Main thread: the pointer left the client; crosshair and box go.
 void ReadoutPointerLeft();
-// Main thread: hides the readout while suspended, shows it again after.
+// Main thread: hides the readout while suspended; after, it shows again with the next
+// pointer move over the client. Suspending waits
+// (serving the sends to the main thread's windows) until the drawing thread has taken the
+// readout away, so that the caller may then change the client's pels beneath it: the
+// scales move, a band is drawn. It waits 2 s at most, and not at all without a drawing
+// thread.
 void SuspendReadout(bool suspended);
 // Main thread: the text of the box shown as plain text on the clipboard, a line for each
 // line of the box with a tab between its number and its value; false, and the clipboard

@@ -201,20 +201,21 @@ TEST_F(ReadoutTest, APaintAndAScrollBeneathTheReadoutLeaveNoMarks) {
   EXPECT_TRUE(afterScroll == fresh) << Differences(afterScroll, fresh);
 }
 
-TEST_F(ReadoutTest, WhileSuspendedTheReadoutIsAwayAndComesBackWhereThePointerIs) {
+TEST_F(ReadoutTest, WhileSuspendedTheReadoutIsAwayAndComesBackWithTheNextMove) {
   const std::vector<std::uint32_t> fresh = Pixels();
   PointerAt({120, 120});
   SuspendReadout(true);
-  ASSERT_TRUE(ServeUntil([] { return !ReadoutShown(); }));
+  EXPECT_FALSE(ReadoutShown()) << "away when SuspendReadout returns";
   EXPECT_TRUE(Pixels() == fresh);
   ReadoutPointerAt({300, 60});
   PaintAll();
   EXPECT_FALSE(ReadoutShown()) << "neither a move nor a paint brings it back";
   EXPECT_FALSE(CopyReadoutText());
-  const std::uint32_t drawn = ReadoutsDrawn();
   SuspendReadout(false);
-  ASSERT_TRUE(ServeUntil([&] { return ReadoutsDrawn() > drawn; }));
-  EXPECT_EQ(Pixel({300, 250}), kPaleGray);
+  PaintAll();  // served after the resume
+  EXPECT_FALSE(ReadoutShown()) << "not where the pointer rests after the drop";
+  PointerAt({310, 70});
+  EXPECT_EQ(Pixel({310, 250}), kPaleGray);
   Leave();
 }
 
