@@ -131,10 +131,15 @@ struct ReadoutTest : DrawingThreadTest {
         s += " (" + std::to_string(i % kWidth) + ", " + std::to_string(i / kWidth) + ")";
     return std::to_string(n) + " pels differ" + s;
   }
+  // The whole client painted, and the drawing thread done with the paint: the readout is
+  // drawn again after the scales show, so the test waits for the UM_SIZE queued behind it
+  // (which puts the view back at scroll position 0, the pels staying as they are).
   void PaintAll() {
-    const int shown = Count(App.hwndXScale, UM_SHOW);
+    DrainMain();  // the UM_SIZE posts of earlier sizes counted first
+    const int sized = Count(App.hwndYScale, UM_SIZE);
     ASSERT_TRUE(PostPaint(Region({0, 0, kWidth, kHeight})));
-    ASSERT_TRUE(Served(UM_SHOW, shown + 1));
+    ASSERT_TRUE(PostClientSize({kWidth, kHeight}));
+    ASSERT_TRUE(ServeUntil([&] { return Count(App.hwndYScale, UM_SIZE) > sized; }));
   }
   void PointerAt(pm::PointL at) {
     const std::uint32_t drawn = ReadoutsDrawn();
@@ -187,10 +192,12 @@ TEST_F(ReadoutTest, APaintAndAScrollBeneathTheReadoutLeaveNoMarks) {
   const int shown = Count(App.hwndXScale, UM_SHOW);
   ASSERT_TRUE(PostPaint(Region({100, 50, 300, 250})));  // across the crosshair and the box
   ASSERT_TRUE(Served(UM_SHOW, shown + 1));
-  EXPECT_EQ(ReadoutsDrawn(), drawn + 1) << "drawn again over the new picture";
+  // Drawn again over the new picture, once the scales are back.
+  ASSERT_TRUE(ServeUntil([&] { return ReadoutsDrawn() == drawn + 1; }));
   EXPECT_EQ(Pixel({200, 280}), kPaleGray);
   ASSERT_TRUE(PostScroll(5));
   ASSERT_TRUE(Served(UM_SHOW, shown + 2));
+  ASSERT_TRUE(ServeUntil([&] { return ReadoutsDrawn() == drawn + 2; }));
   ASSERT_TRUE(CopyReadoutText());
   // The view moved by 5 steps of 2 units under a pointer that stayed: x 35.06 now.
   EXPECT_EQ(pm::probe::ClipboardText(), "X\t35\n1\t108.75\n3\t308.75\n7\t708.75\n");
