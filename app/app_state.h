@@ -39,6 +39,11 @@ inline constexpr pm::Msg UM_SHOW = pm::WM_USER + 12;   // sent to a scale
 // it, or the readout is suspended or resumed; mp1 and mp2 unused: the latest request is
 // in the readout's own word (display/readout.h), and one message waits at most.
 inline constexpr pm::Msg UM_READOUT = pm::WM_USER + 13;
+// Queued to drawing by the client: mp1 one corner of the rubber band (x low, y high,
+// signed), mp2 the other; mp2 kNoBand takes the band away.
+inline constexpr pm::Msg UM_BAND = pm::WM_USER + 14;
+// Queued to drawing by SetYLimits: mp1 the bits of the new Min Y, mp2 those of Max Y.
+inline constexpr pm::Msg UM_FITY = pm::WM_USER + 15;
 
 // View limits, always copied whole. MagY is always 1; the last two travel unread.
 // X is held in double, so that a view of seconds at Unix time stamps keeps its ends.

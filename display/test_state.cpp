@@ -1,6 +1,7 @@
 
 #include "display/test_state.h"
 #include "display/module_state.h"
+#include "display/rubber_band.h"
 
 void ResetDisplayState(const DisplayTestState& state) {
   SetView({});
@@ -8,4 +9,5 @@ void ResetDisplayState(const DisplayTestState& state) {
   ResetScaleWindows();
   ResetLegend(state.legendShown);
   ResetReadout();
+  ResetBand();
 }
