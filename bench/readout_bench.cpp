@@ -130,6 +130,10 @@ void Update(benchmark::State& state, bool shuffled) {
   }
   running.Paint();
   pm::PointL at{25, 300};
+  // Once untimed: the first update makes the bitmap that keeps the pels, once a run.
+  const std::uint32_t first = ReadoutsDrawn();
+  ReadoutPointerAt({at.x - 1, at.y});
+  ServeUntil([&] { return ReadoutsDrawn() > first; });
   double slowest = 0.0;
   for (auto _ : state) {
     at.x = at.x >= 780 ? 25 : at.x + 7;  // a new row each time, across the whole client
