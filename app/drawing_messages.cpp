@@ -53,6 +53,10 @@ std::uint16_t ScrollPositionOf(const pm::Qmsg& m) {
   return pm::LowShort(m.mp1);
 }
 
+bool PostReadout() {
+  return PostToDrawing(UM_READOUT, 0, 0) != 0;
+}
+
 bool PostQuit() {
   return PostToDrawing(UM_QUIT, 0, 0) != 0;
 }

@@ -31,6 +31,8 @@ ClientSize ClientSizeOf(const pm::Qmsg& m);
 bool PostScroll(std::uint16_t position);
 std::uint16_t ScrollPositionOf(const pm::Qmsg& m);
 
+// UM_READOUT: look again at the readout's latest request. It carries nothing.
+bool PostReadout();
 // UM_BAND: the rubber band's two corners in client pels, or none (taken away).
 struct BandCorners {
   pm::PointL a;

@@ -11,6 +11,7 @@
 #include "app/scale_messages.h"
 #include "display/layer_presentation.h"
 #include "display/legend.h"
+#include "display/readout.h"
 #include "display/rubber_band.h"
 #include "display/trace_drawing.h"
 #include "display/view_transform.h"
@@ -70,6 +71,7 @@ void OnPaint(DrawingState& state, LayerPresentation& ps, pm::Hrgn region) {
     ShowMessage("UM_PAINT", "No region handle");
     return;
   }
+  TakeAwayReadout();  // the pels beneath it are the picture's until it is drawn again
   if (pm::QueryRegionBox(App.hpsClient, region, &state.repaintBox) == pm::RegionKind::Error)
     ShowMessage("UM_PAINT", "Cannot Query Region");
   pm::Hrgn previous;
@@ -83,6 +85,7 @@ void OnPaint(DrawingState& state, LayerPresentation& ps, pm::Hrgn region) {
   if (!pm::DestroyRegion(App.hpsClient, region)) ReportRegionError();
   ShowScales();
   RepaintScales();
+  PutBackReadout();
 }
 
 void OnScale(std::unique_ptr<AxisLimits> limits) {
@@ -120,7 +123,8 @@ void OnSize(ClientSize size) {
 void OnScroll(DrawingState& state, LayerPresentation& ps, std::uint16_t position) {
   const pm::Hrgn uncovered = pm::CreateRegion(App.hpsClient, {});
   if (!uncovered) ShowMessage("UM_SCROLL", "Cannot create region");
-  HideScales();  // they put back the pels beneath them before those move
+  TakeAwayReadout();  // it stays where the pointer is; the pels move
+  HideScales();       // they put back the pels beneath them before those move
   LiftBand();
   AxisLimits forScales;
   const std::int32_t dx = TakeScrollPosition(position, forScales);
@@ -140,6 +144,7 @@ void OnScroll(DrawingState& state, LayerPresentation& ps, std::uint16_t position
   if (uncovered && !pm::DestroyRegion(App.hpsClient, uncovered))
     ShowMessage("Scroll", "destroy region");
   SetDrawnScrollPos(position);
+  PutBackReadout();
 }
 
 void Serve(DrawingState& state, LayerPresentation& ps, const pm::Qmsg& m) {
@@ -155,6 +160,9 @@ void Serve(DrawingState& state, LayerPresentation& ps, const pm::Qmsg& m) {
       break;
     case UM_SCROLL:
       OnScroll(state, ps, ScrollPositionOf(m));
+      break;
+    case UM_READOUT:
+      ServeReadout();
       break;
     case UM_FITY:
       OnFitY(FitYOf(m));

@@ -8,5 +8,6 @@ void ResetDisplayState(const DisplayTestState& state) {
   ResetScrollWords(state.scroll);
   ResetScaleWindows();
   ResetLegend(state.legendShown);
+  ResetReadout();
   ResetBand();
 }
