@@ -11,6 +11,7 @@
 #include "app/scale_messages.h"
 #include "display/layer_presentation.h"
 #include "display/legend.h"
+#include "display/rubber_band.h"
 #include "display/trace_drawing.h"
 #include "display/view_transform.h"
 #include "platform/control.h"
@@ -75,8 +76,10 @@ void OnPaint(DrawingState& state, LayerPresentation& ps, pm::Hrgn region) {
   if (pm::SetClipRegion(App.hpsClient, {}, &previous) == pm::RegionKind::Error)
     ShowMessage("UM_PAINT", "Cannot Set Clip Region");
   if (previous && !pm::DestroyRegion(App.hpsClient, previous)) ReportRegionError();
+  LiftBand();
   DrawArea(ps, state.repaintBox);
   PlaceLegend(state, ps, state.legendBox, state.repaintBox);
+  LayBand();
   if (!pm::DestroyRegion(App.hpsClient, region)) ReportRegionError();
   ShowScales();
   RepaintScales();
@@ -87,6 +90,21 @@ void OnScale(std::unique_ptr<AxisLimits> limits) {
   TakeScaleLimits(*limits);
   ForwardScale(*limits);
   RepaintClient();
+}
+
+// New Y limits for the view in force: the scales take them, and the client is drawn anew.
+void OnFitY(FitYLimits limits) {
+  AxisLimits forScales;
+  TakeFitY(limits.minY, limits.maxY, forScales);
+  ForwardScale(forScales);
+  RepaintClient();
+}
+
+// The band moves over the picture; the scales' kept pels must not hold it half drawn.
+void OnBand(const std::optional<BandCorners>& band) {
+  HideScales();
+  MoveBand(band);
+  ShowScales();
 }
 
 void PostSizeToScale(pm::Hwnd scale, const char* failure) {
@@ -103,6 +121,7 @@ void OnScroll(DrawingState& state, LayerPresentation& ps, std::uint16_t position
   const pm::Hrgn uncovered = pm::CreateRegion(App.hpsClient, {});
   if (!uncovered) ShowMessage("UM_SCROLL", "Cannot create region");
   HideScales();  // they put back the pels beneath them before those move
+  LiftBand();
   AxisLimits forScales;
   const std::int32_t dx = TakeScrollPosition(position, forScales);
   if (pm::ScrollWindow(App.hwndClient, dx, 0, nullptr, nullptr, uncovered, &state.scrollBox, 0) ==
@@ -112,6 +131,7 @@ void OnScroll(DrawingState& state, LayerPresentation& ps, std::uint16_t position
   // The legend moved with the pels; it stays in its corner.
   const pm::RectL& was = state.legendBox;
   PlaceLegend(state, ps, {was.xLeft + dx, was.yBottom, was.xRight + dx, was.yTop}, state.scrollBox);
+  LayBand();
   // The scales take the new limits before they show themselves: a scale paints no
   // background, so labels shown with the old limits would stay under the new ones.
   ForwardScale(forScales);
@@ -135,6 +155,12 @@ void Serve(DrawingState& state, LayerPresentation& ps, const pm::Qmsg& m) {
       break;
     case UM_SCROLL:
       OnScroll(state, ps, ScrollPositionOf(m));
+      break;
+    case UM_FITY:
+      OnFitY(FitYOf(m));
+      break;
+    case UM_BAND:
+      OnBand(BandOf(m));
       break;
     case UM_QUIT:
       state.quit = true;

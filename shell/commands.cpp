@@ -7,6 +7,7 @@
 #include "app/drawing_messages.h"
 #include "app/message.h"
 #include "app/report.h"
+#include "display/grid.h"
 #include "display/legend.h"
 #include "files/data_file.h"
 #include "files/file_thread.h"
@@ -18,6 +19,7 @@
 #include "shell/dialog_commands.h"
 #include "shell/help.h"
 #include "shell/main_window.h"
+#include "shell/navigation.h"
 #include "shell/services.h"
 #include "store/plot_manager.h"
 
@@ -44,6 +46,7 @@ void Read() {
   std::FILE* file = OpenForReading(App.DataFileName);
   if (!file) return;
   App.DataFile = file;
+  ClearViewHistory();
   App.pPlot->ClearBuff();
   SetFileState(FS_READTEXT);
 }
@@ -118,6 +121,20 @@ pm::MResult DoCommand(pm::Hwnd hwnd, pm::MParam mp1, pm::MParam mp2) {
       break;
     case IDM_PASTE:
       PasteCommand();
+      break;
+    // Moving about the data.
+    case IDM_FIT_Y:
+      FitY();
+      break;
+    case IDM_AUTO_FIT_Y:
+      SetAutoFitY(!AutoFitY());
+      break;
+    case IDM_WHOLE_DATA:
+      ShowWholeData();
+      break;
+    case IDM_GRID:
+      SetGridShown(!GridShown());
+      RepaintClient();
       break;
     default:
       return pm::DefWindowProc(hwnd, pm::WM_COMMAND, mp1, mp2);

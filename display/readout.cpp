@@ -1,0 +1,11 @@
+#include "display/readout.h"
+
+void ReadoutPointerAt(pm::PointL) {}
+
+void ReadoutPointerLeft() {}
+
+bool CopyReadoutText() {
+  return false;
+}
+
+void SuspendReadout(bool) {}
