@@ -1,11 +1,12 @@
 // The grid of Options > Grid: dotted lines at round values of X and Y (1, 2 or 5 times a
-// power of ten, one line per 50 pels or a little more), drawn with the background under
-// the traces in a colour no trace uses, and the X scale's labels at the same values.
+// power of ten: the smallest such step that puts 50 pels or more between lines, so 50 to
+// under 125), drawn with the background under the traces in a colour no trace uses, and
+// the X scale's labels at the same values.
 //
-// The lines are placed by the view transform exactly as the data are, and their dots lie
-// on a pattern fixed to the data (rows by the client's own rows, columns by the pels of
-// the x range since the view's scroll position 0), so that a scroll strip or a partial
-// repaint continues the lines drawn before it without a seam.
+// The lines fall on the pels the view transform gives data at their values. A line along
+// Y is dotted on the client's even rows; a line along X on every other pel column counted
+// from the view at scroll position 0, so that its dots move with the picture. A scroll
+// strip or a partial repaint thus continues the lines drawn before it without a seam.
 #pragma once
 
 #include <cstdint>
