@@ -38,12 +38,22 @@ std::string dataDir = TRACELY_BENCH_OUT;
 constexpr std::int32_t kWidth = 800;
 constexpr std::int32_t kHeight = 600;
 
-// Stand-ins for the scale windows, counting the X scale's UM_SHOW that ends a repaint
-// and the Y scale's that is the last send of one.
+// Stand-ins for the scale windows. A new picture is the X scale's first UM_SHOW after it
+// was given new limits (UM_SCALE): the end of the repaint that follows them; the Y
+// scale's UM_SHOW after it is the last send of that repaint.
 std::atomic<int> shows{0}, lastShows{0};
+bool newLimits = false, lastNewLimits = false;  // main thread only
 pm::MResult ScaleProc(pm::Hwnd hwnd, pm::Msg msg, pm::MParam mp1, pm::MParam mp2) {
-  if (msg == UM_SHOW && hwnd == App.hwndXScale.load()) ++shows;
-  if (msg == UM_SHOW && hwnd == App.hwndYScale.load()) ++lastShows;
+  const bool x = hwnd == App.hwndXScale.load();
+  if (msg == UM_SCALE) (x ? newLimits : lastNewLimits) = true;
+  if (msg == UM_SHOW && x && newLimits) {
+    newLimits = false;
+    ++shows;
+  }
+  if (msg == UM_SHOW && !x && lastNewLimits) {
+    lastNewLimits = false;
+    ++lastShows;
+  }
   if (msg == UM_SHOW || msg == UM_HIDE || msg == UM_SCALE) return 1;
   return pm::DefWindowProc(hwnd, msg, mp1, mp2);
 }
@@ -91,12 +101,13 @@ struct Session {
     Timed([] { SetAxisLimits(App.pPlot->WholeView()); });
   }
   ~Session() {
+    if (!App.hmqDraw.load()) return;
     PostToDrawing(UM_QUIT, 0, 0);
     pm::WaitThread(tid);
   }
 
-  // Runs act and serves the main thread until the picture it asks for is drawn and the
-  // scales are back; answers the seconds to the end of the drawing.
+  // Runs act and serves the main thread until the picture of the new limits it asks for is
+  // drawn and the scales are back; answers the seconds to the end of the drawing.
   double Timed(const std::function<void()>& act) {
     const int shown = shows, lastShown = lastShows;
     const auto start = std::chrono::steady_clock::now();
@@ -109,9 +120,11 @@ struct Session {
   }
 };
 
+// Made by the first benchmark that needs it and ended by main, while the layer still runs.
+std::unique_ptr<Session> session;
 Session& TheSession() {
-  static Session session;
-  return session;
+  if (!session) session = std::make_unique<Session>();
+  return *session;
 }
 
 void Wheel(int notches) {
@@ -246,6 +259,7 @@ int main(int argc, char** argv) {
     if (std::strncmp(argv[i], "--data=", 7) == 0) dataDir = argv[i] + 7;
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
+  session.reset();
   benchmark::Shutdown();
   return 0;
 }
