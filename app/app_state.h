@@ -35,6 +35,15 @@ inline constexpr pm::Msg UM_PICKUP = pm::WM_USER + 8;  // queued to main: mp1 sc
 inline constexpr pm::Msg UM_HIDE = pm::WM_USER + 9;    // sent to a scale
 inline constexpr pm::Msg UM_DROP = pm::WM_USER + 11;   // sent to a scale: mp1 x low, y high
 inline constexpr pm::Msg UM_SHOW = pm::WM_USER + 12;   // sent to a scale
+// Queued to drawing by the main thread when the pointer moves over the client or leaves
+// it, or the readout is suspended or resumed; mp1 and mp2 unused: the latest request is
+// in the readout's own word (display/readout.h), and one message waits at most.
+inline constexpr pm::Msg UM_READOUT = pm::WM_USER + 13;
+// Queued to drawing by the client: mp1 one corner of the rubber band (x low, y high,
+// signed), mp2 the other; mp2 kNoBand takes the band away.
+inline constexpr pm::Msg UM_BAND = pm::WM_USER + 14;
+// Queued to drawing by SetYLimits: mp1 the bits of the new Min Y, mp2 those of Max Y.
+inline constexpr pm::Msg UM_FITY = pm::WM_USER + 15;
 
 // View limits, always copied whole. MagY is always 1; the last two travel unread.
 // X is held in double, so that a view of seconds at Unix time stamps keeps its ends.

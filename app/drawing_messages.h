@@ -5,6 +5,7 @@
 
 #include <cstdint>
 #include <memory>
+#include <optional>
 
 #include "app/app_state.h"
 #include "platform/types.h"
@@ -29,6 +30,26 @@ ClientSize ClientSizeOf(const pm::Qmsg& m);
 // UM_SCROLL: the scroll position to show, 0 to 50.
 bool PostScroll(std::uint16_t position);
 std::uint16_t ScrollPositionOf(const pm::Qmsg& m);
+
+// UM_READOUT: look again at the readout's latest request. It carries nothing.
+bool PostReadout();
+// UM_BAND: the rubber band's two corners in client pels, or none (taken away).
+struct BandCorners {
+  pm::PointL a;
+  pm::PointL b;
+};
+bool PostBand(const BandCorners& band);
+bool PostNoBand();
+// None for a message that takes the band away.
+std::optional<BandCorners> BandOf(const pm::Qmsg& m);
+
+// UM_FITY: new Min Y and Max Y, the rest of the view kept.
+struct FitYLimits {
+  float minY = 0.0f;
+  float maxY = 0.0f;
+};
+bool PostFitY(FitYLimits limits);
+FitYLimits FitYOf(const pm::Qmsg& m);
 
 // UM_QUIT: the drawing thread leaves its loop.
 bool PostQuit();

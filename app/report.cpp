@@ -26,6 +26,9 @@ std::uint32_t PostToDrawing(pm::Msg msg, pm::MParam mp1, pm::MParam mp2) {
     case UM_SIZE:
     case UM_SCROLL:
     case UM_QUIT:
+    case UM_READOUT:
+    case UM_BAND:
+    case UM_FITY:
       return pm::PostQueueMsg(queue, msg, mp1, mp2) ? 1 : 0;
     default:
       return 1;

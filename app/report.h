@@ -7,7 +7,8 @@
 
 #include "platform/types.h"
 
-// Queues UM_PAINT, UM_SCALE, UM_SIZE, UM_SCROLL or UM_QUIT to the drawing thread: 0
+// Queues UM_PAINT, UM_SCALE, UM_SIZE, UM_SCROLL, UM_READOUT, UM_QUIT, UM_BAND or UM_FITY
+// to the drawing thread: 0
 // when it has no queue yet or the queue is full, and then the caller still owns what
 // mp1 carries. Any other number answers 1 and posts nothing.
 std::uint32_t PostToDrawing(pm::Msg msg, pm::MParam mp1, pm::MParam mp2);

@@ -1,6 +1,7 @@
 // Drawing benchmarks on big.txt (see make_bench_data), read into the store, in an 800
 // by 600 client through the layer's real drawing:
-// - a full redraw as the drawing thread does it, and the same with one line per point;
+// - a full redraw as the drawing thread does it, the same with the grid shown, and the
+//   same with one line per point;
 // - the full redraw of the same rows in a random order, so that X goes back and forth;
 // - a scroll step at Mag X 50 through the running drawing thread, from the post of
 //   UM_SCROLL to the end of drawing the uncovered strip (the X scale's UM_SHOW), over
@@ -21,6 +22,7 @@
 #include "app/report.h"
 #include "bench/display_screen.h"
 #include "display/drawing_thread.h"
+#include "display/grid.h"
 #include "display/layer_presentation.h"
 #include "display/trace_drawing.h"
 #include "display/view_scroll_bar.h"
@@ -97,6 +99,13 @@ void BM_FullRedraw(benchmark::State& state) {
   Redraw(state, TraceDetail::PerPelColumn);
 }
 BENCHMARK(BM_FullRedraw)->Unit(benchmark::kMillisecond);
+
+void BM_FullRedrawWithGrid(benchmark::State& state) {
+  SetGridShown(true);
+  Redraw(state, TraceDetail::PerPelColumn);
+  SetGridShown(false);
+}
+BENCHMARK(BM_FullRedrawWithGrid)->Unit(benchmark::kMillisecond);
 
 void BM_FullRedrawLinePerPoint(benchmark::State& state) {
   Redraw(state, TraceDetail::EveryPoint);

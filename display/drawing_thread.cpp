@@ -11,6 +11,8 @@
 #include "app/scale_messages.h"
 #include "display/layer_presentation.h"
 #include "display/legend.h"
+#include "display/readout.h"
+#include "display/rubber_band.h"
 #include "display/trace_drawing.h"
 #include "display/view_transform.h"
 #include "platform/control.h"
@@ -69,17 +71,21 @@ void OnPaint(DrawingState& state, LayerPresentation& ps, pm::Hrgn region) {
     ShowMessage("UM_PAINT", "No region handle");
     return;
   }
+  TakeAwayReadout();  // the pels beneath it are the picture's until it is drawn again
   if (pm::QueryRegionBox(App.hpsClient, region, &state.repaintBox) == pm::RegionKind::Error)
     ShowMessage("UM_PAINT", "Cannot Query Region");
   pm::Hrgn previous;
   if (pm::SetClipRegion(App.hpsClient, {}, &previous) == pm::RegionKind::Error)
     ShowMessage("UM_PAINT", "Cannot Set Clip Region");
   if (previous && !pm::DestroyRegion(App.hpsClient, previous)) ReportRegionError();
+  LiftBand();
   DrawArea(ps, state.repaintBox);
   PlaceLegend(state, ps, state.legendBox, state.repaintBox);
+  LayBand();
   if (!pm::DestroyRegion(App.hpsClient, region)) ReportRegionError();
   ShowScales();
   RepaintScales();
+  PutBackReadout();
 }
 
 void OnScale(std::unique_ptr<AxisLimits> limits) {
@@ -87,6 +93,21 @@ void OnScale(std::unique_ptr<AxisLimits> limits) {
   TakeScaleLimits(*limits);
   ForwardScale(*limits);
   RepaintClient();
+}
+
+// New Y limits for the view in force: the scales take them, and the client is drawn anew.
+void OnFitY(FitYLimits limits) {
+  AxisLimits forScales;
+  TakeFitY(limits.minY, limits.maxY, forScales);
+  ForwardScale(forScales);
+  RepaintClient();
+}
+
+// The band moves over the picture; the scales' kept pels must not hold it half drawn.
+void OnBand(const std::optional<BandCorners>& band) {
+  HideScales();
+  MoveBand(band);
+  ShowScales();
 }
 
 void PostSizeToScale(pm::Hwnd scale, const char* failure) {
@@ -102,7 +123,9 @@ void OnSize(ClientSize size) {
 void OnScroll(DrawingState& state, LayerPresentation& ps, std::uint16_t position) {
   const pm::Hrgn uncovered = pm::CreateRegion(App.hpsClient, {});
   if (!uncovered) ShowMessage("UM_SCROLL", "Cannot create region");
-  HideScales();  // they put back the pels beneath them before those move
+  TakeAwayReadout();  // it stays where the pointer is; the pels move
+  HideScales();       // they put back the pels beneath them before those move
+  LiftBand();
   AxisLimits forScales;
   const std::int32_t dx = TakeScrollPosition(position, forScales);
   if (pm::ScrollWindow(App.hwndClient, dx, 0, nullptr, nullptr, uncovered, &state.scrollBox, 0) ==
@@ -112,6 +135,7 @@ void OnScroll(DrawingState& state, LayerPresentation& ps, std::uint16_t position
   // The legend moved with the pels; it stays in its corner.
   const pm::RectL& was = state.legendBox;
   PlaceLegend(state, ps, {was.xLeft + dx, was.yBottom, was.xRight + dx, was.yTop}, state.scrollBox);
+  LayBand();
   // The scales take the new limits before they show themselves: a scale paints no
   // background, so labels shown with the old limits would stay under the new ones.
   ForwardScale(forScales);
@@ -120,6 +144,7 @@ void OnScroll(DrawingState& state, LayerPresentation& ps, std::uint16_t position
   if (uncovered && !pm::DestroyRegion(App.hpsClient, uncovered))
     ShowMessage("Scroll", "destroy region");
   SetDrawnScrollPos(position);
+  PutBackReadout();
 }
 
 void Serve(DrawingState& state, LayerPresentation& ps, const pm::Qmsg& m) {
@@ -135,6 +160,15 @@ void Serve(DrawingState& state, LayerPresentation& ps, const pm::Qmsg& m) {
       break;
     case UM_SCROLL:
       OnScroll(state, ps, ScrollPositionOf(m));
+      break;
+    case UM_READOUT:
+      ServeReadout();
+      break;
+    case UM_FITY:
+      OnFitY(FitYOf(m));
+      break;
+    case UM_BAND:
+      OnBand(BandOf(m));
       break;
     case UM_QUIT:
       state.quit = true;

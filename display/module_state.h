@@ -7,3 +7,4 @@
 void ResetScrollWords(const ScrollWords& words);
 void ResetScaleWindows();
 void ResetLegend(bool shown);
+void ResetReadout();

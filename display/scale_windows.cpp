@@ -10,6 +10,7 @@
 #include "app/message.h"
 #include "app/report.h"
 #include "app/scale_messages.h"
+#include "display/grid.h"
 #include "display/module_state.h"
 #include "display/save_bitmaps.h"
 #include "display/test_state.h"
@@ -135,9 +136,24 @@ void DrawLabel(pm::Hps hps, pm::PointL at, const LabelText& label) {
   pm::CharString(hps, label.text);
 }
 
-std::int32_t TextWidth(pm::Hps hps, const LabelText& label) {
+std::int32_t TextWidth(pm::Hps hps, std::string_view text) {
   pm::TextBox box;
-  return pm::QueryTextBox(hps, label.text, &box) ? box.bottomRight.x - box.bottomLeft.x : 0;
+  return pm::QueryTextBox(hps, text, &box) ? box.bottomRight.x - box.bottomLeft.x : 0;
+}
+
+std::int32_t TextWidth(pm::Hps hps, const LabelText& label) {
+  return TextWidth(hps, std::string_view(label.text));
+}
+
+// With the grid shown, the round values of its lines between the end labels, where they
+// fit; from is where the minimum's label ends, to where the maximum's begins.
+void DrawRoundLabels(pm::Hps hps, const ScaleRecord& r, std::int32_t from, std::int32_t to) {
+  const auto width = [hps](std::string_view text) { return TextWidth(hps, text); };
+  for (const RoundLabel& label :
+       LayOutRoundLabels(ScaleLimits.MinX, ScaleLimits.MaxX, r.cx, from, to, width)) {
+    pm::Move(hps, {label.left, 0});
+    pm::CharString(hps, label.text);
+  }
 }
 
 void PaintScale(pm::Hwnd hwnd, pm::Hps hps) {
@@ -152,7 +168,9 @@ void PaintScale(pm::Hwnd hwnd, pm::Hps hps) {
     const XLabelTexts labels = FormatXLabels(ScaleLimits.MinX, ScaleLimits.MaxX);
     DrawLabel(hps, {20, 0}, labels.min);
     // The maximum ends 10 pels before the right edge.
-    DrawLabel(hps, {r->cx - 10 - TextWidth(hps, labels.max), 0}, labels.max);
+    const std::int32_t maxLeft = r->cx - 10 - TextWidth(hps, labels.max);
+    DrawLabel(hps, {maxLeft, 0}, labels.max);
+    if (GridShown()) DrawRoundLabels(hps, *r, 20 + TextWidth(hps, labels.min), maxLeft);
   } else {
     // Left to right from the left edge; what passes the 20 pels is clipped.
     DrawLabel(hps, {0, r->cy - 15}, FormatLabel(ScaleLimits.MaxY));

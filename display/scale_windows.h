@@ -1,10 +1,11 @@
 // The two scale windows: XScale (id 0) along the bottom of the client and YScale
 // (id 1) along its left edge, 20 pels thick, of class "ChildClass". They paint no
 // background: only an axis with sixteen ticks (white) and the two end values of the
-// view (green) over whatever the drawing thread drew beneath them, which each keeps
-// a copy of (display/save_bitmaps.h) to take its marks away again (UM_HIDE) and to
-// put them back over a new picture (UM_SHOW). Button 1 picks a scale up; the client
-// drops it with UM_DROP, XScale to another row, YScale to another column.
+// view (green; with the grid shown, XScale also the grid's round values between them)
+// over whatever the drawing thread drew beneath them, which each keeps a copy of
+// (display/save_bitmaps.h) to take its marks away again (UM_HIDE) and to put them back
+// over a new picture (UM_SHOW). Button 1 picks a scale up; the client drops it with
+// UM_DROP, XScale to another row, YScale to another column.
 //
 // Everything here runs on the main thread, which owns the scale windows; the
 // drawing thread reaches them by sending UM_SCALE, UM_HIDE and UM_SHOW and by

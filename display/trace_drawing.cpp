@@ -4,6 +4,7 @@
 #include <cstring>
 #include <limits>
 
+#include "display/grid.h"
 #include "display/view_transform.h"
 #include "platform/colors.h"
 #include "store/plot_manager.h"
@@ -417,6 +418,7 @@ void DrawBackground(PlotManager&, PresentationSpace& ps, const pm::RectL& rect) 
   ps.Move({rect.xLeft, rect.yBottom});
   ps.SetColor(pm::CLR_BLACK);
   ps.FillRect(rect, pm::CLR_BLACK);
+  if (GridShown()) DrawGrid(ps, rect);
   ps.SetColor(pm::CLR_BLUE);
   ps.Move({rect.xLeft, rect.yBottom});
 }
@@ -459,6 +461,7 @@ std::int32_t DoDraw(PlotManager& plot, PresentationSpace& ps, pm::Hrgn region) {
   pm::Hrgn before, ours;
   ps.ClipTo(region, before);
   ps.FillRect(box, pm::CLR_BLACK);
+  if (GridShown()) DrawGrid(ps, box);
   const std::int32_t result = DrawTraces(plot, ps, box);
   ps.ClipTo(before, ours);
   return result;

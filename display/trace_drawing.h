@@ -31,7 +31,8 @@ class PresentationSpace {
 // The colour of a plotted column: its own number, except that 7 takes 8.
 std::int32_t TraceColor(int column);
 
-// Clears rect to black and leaves the colour blue and the position at its lower left.
+// Clears rect to black, with the grid (display/grid.h) when it is shown, and leaves the
+// colour blue and the position at its lower left.
 void DrawBackground(PlotManager& plot, PresentationSpace& ps, const pm::RectL& rect);
 
 // How many vertices a trace costs. Per pel column (the default) draws of each run of
@@ -50,7 +51,7 @@ enum class TraceDetail { PerPelColumn, EveryPoint };
 std::int32_t DrawTraces(PlotManager& plot, PresentationSpace& ps, const pm::RectL& rect,
                         TraceDetail detail = TraceDetail::PerPelColumn);
 
-// Paints a region black and draws the traces over its bounding box, clipped to the
-// region; then the clip region is the one before again. DrawTraces's answer, 0 also
-// when the region's box cannot be had.
+// Paints a region black (with the grid when it is shown) and draws the traces over its bounding
+// box, clipped to the region; then the clip region is the one before again. DrawTraces's answer, 0
+// also when the region's box cannot be had.
 std::int32_t DoDraw(PlotManager& plot, PresentationSpace& ps, pm::Hrgn region);

@@ -3,6 +3,7 @@
 #include "display/view_scroll_bar.h"
 
 #include <atomic>
+#include <mutex>
 
 #include "app/drawing_messages.h"
 #include "app/report.h"
@@ -23,6 +24,20 @@ struct ScrollState {
 };
 
 ScrollState Scroll;
+
+// The limits last installed, for the main thread's view of what is shown. SetAxisLimits
+// may run on the file worker thread, so the record is copied whole under a lock.
+struct InstalledLimits {
+  std::mutex lock;
+  AxisLimits limits{0.0, 0.0f, 1.0, 1.0f, 1.0f, 1.0f, 0.0f, 0.0f};
+};
+
+InstalledLimits Installed;
+
+void Install(const AxisLimits& limits) {
+  std::lock_guard<std::mutex> hold(Installed.lock);
+  Installed.limits = limits;
+}
 
 bool IsSliderMessage(pm::MParam mp2) {
   const std::uint16_t command = pm::ScrollCommandOf(mp2);
@@ -52,6 +67,21 @@ void ResetScrollWords(const ScrollWords& words) {
   Scroll.ScrollPos.store(words.ScrollPos, std::memory_order_relaxed);
   Scroll.LineStep.store(words.LineStep, std::memory_order_relaxed);
   Scroll.PageStep.store(words.PageStep, std::memory_order_relaxed);
+  Install(AxisLimits{0.0, 0.0f, 1.0, 1.0f, 1.0f, 1.0f, 0.0f, 0.0f});
+}
+
+AxisLimits LimitsInForce() {
+  std::lock_guard<std::mutex> hold(Installed.lock);
+  return Installed.limits;
+}
+
+std::uint32_t SetYLimits(float minY, float maxY) {
+  {
+    std::lock_guard<std::mutex> hold(Installed.lock);
+    Installed.limits.MinY = minY;
+    Installed.limits.MaxY = maxY;
+  }
+  return PostFitY({minY, maxY}) ? 1 : 0;
 }
 
 std::uint32_t SetAxisLimits(std::unique_ptr<AxisLimits> limits) {
@@ -61,6 +91,7 @@ std::uint32_t SetAxisLimits(std::unique_ptr<AxisLimits> limits) {
   Scroll.PageStep.store(PageStepFor(limits->MagX), std::memory_order_relaxed);
   Scroll.LineStep.store(1, std::memory_order_relaxed);
   Scroll.ScrollPos.store(0, std::memory_order_relaxed);
+  Install(*limits);
   pm::SendMsg(App.hwndHScroll.load(), pm::SBM_SETSCROLLBAR, 0, pm::MpFromRange(0, SCROLL_RANGE));
   return PostScale(std::move(limits)) ? 1 : 0;
 }

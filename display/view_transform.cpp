@@ -100,6 +100,22 @@ std::int32_t TakeScrollPosition(std::int32_t position, AxisLimits& forScales) {
   return dx;
 }
 
+void TakeFitY(float minY, float maxY, AxisLimits& forScales) {
+  View.ViewLimits.MinY = minY;
+  View.ViewLimits.MaxY = maxY;
+  const UsableAxis<float> y = Usable(minY, maxY);
+  const double magY = UsableMagnification(View.ViewLimits.MagY);
+  View.ScrollBaseY = y.base;
+  View.YOrigin = y.base;
+  View.YFactor = static_cast<float>(App.ClientHeight * magY / y.span);
+  View.SpanY = static_cast<float>(y.span);
+  forScales = View.ViewLimits;
+  forScales.MinX = View.DrawnScrollPos * View.StepUnits + View.ScrollBaseX;
+  forScales.MaxX = forScales.MinX + View.VisibleSpanX;
+  forScales.MinY = View.ScrollBaseY;
+  forScales.MaxY = static_cast<float>(double{View.ScrollBaseY} + double{View.SpanY});
+}
+
 std::uint16_t PageStepFor(float magX) {
   // fmod is exact, so the low 16 bits survive quotients far beyond any integer type.
   const double steps = std::trunc(SCROLL_RANGE / UsableMagnification(magX));

@@ -80,6 +80,11 @@ void TakeClientSize(std::int32_t width, std::int32_t height);
 // is drawn.
 std::int32_t TakeScrollPosition(std::int32_t position, AxisLimits& forScales);
 
+// UM_FITY: new Min Y and Max Y into ViewLimits and the Y quantities, mended as
+// ComputeTransform mends them; X, the magnification and the drawn scroll position stay.
+// Fills forScales with the limits now visible.
+void TakeFitY(float minY, float maxY, AxisLimits& forScales);
+
 // Positions a page command moves for a magnification: the low 16 bits of 50 / MagX.
 std::uint16_t PageStepFor(float magX);
 // Where a line or page command moves the scroll position from pos; pos when the step

@@ -153,6 +153,18 @@ bool SetClipbrdData(Hab hab, const void* data, std::uint32_t size, std::string_v
   });
 }
 
+bool SetClipbrdText(Hab hab, std::string_view text) {
+  if (!MayUse(hab, CF_TEXT)) return false;
+  Pending& pending = Clipboard().pending;
+  pending = {};  // blocks set before would otherwise travel with the text
+  const QString qtText = ToQt(text);
+  return WithQtClipboard([&](QClipboard* clipboard) {
+    auto* mime = new QMimeData();  // the clipboard takes it over
+    mime->setText(qtText);
+    clipboard->setMimeData(mime);
+  });
+}
+
 void* QueryClipbrdData(Hab hab, std::uint32_t format, std::uint32_t* size) {
   if (size != nullptr) *size = 0;
   if (!MayUse(hab, format)) return nullptr;

@@ -41,6 +41,9 @@ bool EmptyClipbrd(Hab hab);
 // held before.
 bool SetClipbrdData(Hab hab, const void* data, std::uint32_t size, std::string_view text,
                     std::uint32_t format, std::uint32_t formatInfo);
+// WinSetClipbrdData with CF_TEXT as other programs take it: plain text alone ("text/plain"),
+// with no block beside it, in place of whatever the clipboard held before.
+bool SetClipbrdText(Hab hab, std::string_view text);
 // WinQueryClipbrdData: a copy of the block on the clipboard in a new memory object of
 // control.h (the caller releases it with FreeMem) and its size in bytes; null when the
 // clipboard holds no block.

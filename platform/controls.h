@@ -41,6 +41,8 @@ inline constexpr Msg MM_SETITEMATTR = 0x0192;
 // MM_QUERYITEMATTR: mp1 as for MM_SETITEMATTR, mp2 the attribute bits asked for; answers
 // those of the item's attributes that are set.
 inline constexpr Msg MM_QUERYITEMATTR = 0x0193;
+// MIA_CHECKED shows a check mark beside a pull-down item (a checkable Qt action); choosing
+// the item leaves the mark as it was, for the program to set after the WM_COMMAND.
 inline constexpr std::uint16_t MIA_CHECKED = 0x2000;
 inline constexpr std::uint16_t MIA_DISABLED = 0x4000;
 

@@ -59,8 +59,10 @@ MResult MenuProc(Hwnd hwnd, Msg msg, MParam mp1, MParam mp2) {
   const std::uint16_t values = HighShort(mp2);
   if (mask & MIA_DISABLED) item->setEnabled((values & MIA_DISABLED) == 0);
   if (mask & MIA_CHECKED) {
-    item->setCheckable(true);
-    item->setChecked((values & MIA_CHECKED) != 0);
+    // Only a checked item is checkable, so an unchecked one shows no empty box.
+    const bool checked = (values & MIA_CHECKED) != 0;
+    item->setCheckable(checked);
+    item->setChecked(checked);
   }
   return 1;
 }

@@ -8,6 +8,7 @@
 #include "platform/detail/qt_app.h"
 #include "platform/detail/window_tree.h"
 #include "platform/messages.h"
+#include "platform/params.h"
 
 namespace pm {
 
@@ -62,35 +63,109 @@ MParam PointParam(PointL p) {
   return MpFromShorts(clamp(p.x), clamp(p.y));
 }
 
+// Where the pointer is now (under, 0 outside the client) and which window the capture holds
+// (0 for none): the window to tell that the pointer left it, 0 for none. A window that has
+// the capture is told only once it lets go (SetCapture).
+std::uint32_t PointerMoved(const TreeLock&, Window& frame, std::uint32_t under,
+                           std::uint32_t capture) {
+  frame.pointerUnder = under;
+  const std::uint32_t over = frame.pointerOver;
+  const bool left = over != 0 && over != under && over != capture;
+  if (capture == 0) {
+    frame.pointerOver = under;
+  } else if (left || over == 0) {
+    // While the capture is held only the capture window hears of the pointer.
+    frame.pointerOver = under == capture ? capture : 0;
+  }
+  return left ? over : 0;
+}
+
+void PostLeave(std::uint32_t window) {
+  if (window != 0 && FindWindowQuiet(Hwnd{window})) PostMsg(Hwnd{window}, WM_MOUSELEAVE, 0, 0);
+}
+
+Window* FrameOf(const TreeLock&, Window* w) {
+  while (w != nullptr && !w->isFrame) w = w->parent;
+  return w;
+}
+
 }  // namespace
 
-void detail::MouseFromWindowSystem(Hwnd frame, Msg msg, PointL point) {
+void detail::MouseFromWindowSystem(Hwnd frame, Msg msg, PointL point, std::uint16_t flags,
+                                   std::int16_t notches) {
   std::shared_ptr<Window> f = FindWindowQuiet(frame);
   if (!f) return;
   const Hwnd capture = QueryCapture(HWND_DESKTOP);
   std::shared_ptr<Window> target = capture ? FindWindowQuiet(capture) : nullptr;
   Hwnd to;
+  std::uint32_t left = 0;
   {
     const TreeLock tree;
     const Window* client = f->client;
     if (client == nullptr || !client->alive.load()) return;
+    const bool inside = client->visible && Contains(client->LocalRect(), point);
+    PointL local = point;
+    const Window* under = inside ? WindowAt(tree, *client, &local) : nullptr;
+    left = PointerMoved(tree, *f, under != nullptr ? under->id : 0, target ? capture.id : 0);
     if (target) {
       const PointL from = ScreenOrigin(tree, *client);
       const PointL origin = ScreenOrigin(tree, *target);
       point = {point.x + from.x - origin.x, point.y + from.y - origin.y};
       to = capture;
-    } else {
-      if (!client->visible || !Contains(client->LocalRect(), point)) return;
-      to = WindowAt(tree, *client, &point)->handle();
+    } else if (under != nullptr) {
+      point = local;
+      to = under->handle();
     }
   }
-  PostMsg(to, msg, PointParam(point), 0);
+  PostLeave(left);
+  if (!to) return;
+  const MParam mp2 = msg == WM_MOUSEWHEEL ? MpFromWheel(notches, flags) : MpFromMouseFlags(flags);
+  PostMsg(to, msg, PointParam(point), mp2);
+}
+
+void detail::PointerLeftFromWindowSystem(Hwnd frame) {
+  std::shared_ptr<Window> f = FindWindowQuiet(frame);
+  if (!f) return;
+  const Hwnd capture = QueryCapture(HWND_DESKTOP);
+  std::uint32_t left = 0;
+  {
+    const TreeLock tree;
+    left = PointerMoved(tree, *f, 0, capture.id);
+  }
+  PostLeave(left);
+}
+
+void detail::KeyFromWindowSystem(Hwnd frame, MParam mp1, MParam mp2) {
+  std::shared_ptr<Window> f = FindWindowQuiet(frame);
+  if (!f) return;
+  Hwnd client;
+  {
+    const TreeLock tree;
+    if (f->client == nullptr || !f->client->alive.load()) return;
+    client = f->client->handle();
+  }
+  PostMsg(client, WM_CHAR, mp1, mp2);
 }
 
 bool SetCapture(Hwnd desktop, Hwnd hwnd) {
   if (!IsDesktop(desktop)) return false;
-  if (hwnd && !FindWindow(hwnd)) return false;
-  gCapture.store(hwnd.id, std::memory_order_release);
+  std::shared_ptr<Window> w = hwnd ? FindWindow(hwnd) : nullptr;
+  if (hwnd && !w) return false;
+  const std::uint32_t seen = gCapture.load(std::memory_order_acquire);
+  std::shared_ptr<Window> old = seen != 0 ? FindWindowQuiet(Hwnd{seen}) : nullptr;
+  std::uint32_t left = 0;
+  {
+    const TreeLock tree;
+    const std::uint32_t before = gCapture.exchange(hwnd.id, std::memory_order_acq_rel);
+    // The window that let go of the capture hears now that the pointer left it meanwhile
+    // (unless another thread's SetCapture came in between: that one told it).
+    Window* frame = old && before == seen && before != hwnd.id ? FrameOf(tree, old.get()) : nullptr;
+    if (frame != nullptr && frame->pointerOver == before && frame->pointerUnder != before) {
+      left = before;
+      frame->pointerOver = 0;
+    }
+  }
+  PostLeave(left);
   return true;
 }
 

@@ -29,6 +29,37 @@ inline constexpr Msg WM_BUTTON1DBLCLK = 0x0073;
 inline constexpr Msg WM_BUTTON2DOWN = 0x0074;
 inline constexpr Msg WM_BUTTON2UP = 0x0075;
 inline constexpr Msg WM_BUTTON2DBLCLK = 0x0076;
+// The mouse messages above carry in mp2's high 16 bits the KC_SHIFT, KC_CTRL and KC_ALT
+// flags of the moment (mp2's low 16 bits are 0).
+
+// WM_CHAR: a key pressed while the frame is active that no accelerator took, posted to the
+// frame's client (the focus window). mp1 low the KC_ flags, bits 16-23 the repeat count
+// (always 1: a repeated press is a message of its own), bits 24-31 the scan code (with
+// KC_SCANCODE); mp2 low the character (with KC_CHAR), high the virtual key (with
+// KC_VIRTUALKEY, VK_ in resource_types.h). A key with a virtual key comes with
+// KC_VIRTUALKEY alone; one that types a printable character (the keypad's + and - too)
+// with KC_CHAR, the character as typed, or with Ctrl held the key's own character (a
+// lower-case letter, upper case with Shift). Releases are not sent.
+inline constexpr Msg WM_CHAR = 0x007A;
+inline constexpr std::uint16_t KC_CHAR = 0x0001;
+inline constexpr std::uint16_t KC_VIRTUALKEY = 0x0002;
+inline constexpr std::uint16_t KC_SCANCODE = 0x0004;
+inline constexpr std::uint16_t KC_SHIFT = 0x0008;
+inline constexpr std::uint16_t KC_CTRL = 0x0010;
+inline constexpr std::uint16_t KC_ALT = 0x0020;
+inline constexpr std::uint16_t KC_KEYUP = 0x0040;  // never set here: releases are not sent
+
+// The layer's own mouse messages, numbered where no message of the window services or of
+// the program lies.
+// WM_MOUSEWHEEL: the wheel turned over a window, routed like the other mouse messages;
+// mp1 the pointer as for WM_MOUSEMOVE, mp2 low the signed number of notches (positive:
+// turned away from the user), high the KC_ flags.
+inline constexpr Msg WM_MOUSEWHEEL = 0x0F00;
+// WM_MOUSELEAVE: the pointer, having been over the window (as its mouse messages were routed
+// to it), went onto another window of the frame or left the frame's client; held back while
+// the window has the capture and sent when it lets go, if the pointer is elsewhere then.
+// mp1 and mp2 are 0.
+inline constexpr Msg WM_MOUSELEAVE = 0x0F01;
 
 // Messages of dialogs and their controls.
 inline constexpr Msg WM_INITDLG = 0x003B;     // sent once built: mp1 0, mp2 the creation data

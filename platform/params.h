@@ -4,6 +4,7 @@
 
 #include <cstdint>
 
+#include "platform/message_numbers.h"
 #include "platform/types.h"
 
 namespace pm {
@@ -66,6 +67,68 @@ constexpr PointL PointerOf(MParam mp1) {
 }
 constexpr MParam MpFromPoint(PointL point) {
   return MpFromShorts(static_cast<std::uint16_t>(point.x), static_cast<std::uint16_t>(point.y));
+}
+
+// The KC_ flags of WM_MOUSEMOVE and WM_BUTTON*: the high half of mp2.
+constexpr std::uint16_t MouseFlagsOf(MParam mp2) {
+  return HighShort(mp2);
+}
+constexpr MParam MpFromMouseFlags(std::uint16_t flags) {
+  return MpFromShorts(0, flags);
+}
+
+// WM_MOUSEWHEEL: mp1 the pointer (PointerOf); mp2 low the signed notches, high the KC_ flags.
+constexpr std::int16_t WheelNotchesOf(MParam mp2) {
+  return SignedLowShort(mp2);
+}
+constexpr std::uint16_t WheelFlagsOf(MParam mp2) {
+  return HighShort(mp2);
+}
+constexpr MParam MpFromWheel(std::int16_t notches, std::uint16_t flags) {
+  return MpFromShorts(static_cast<std::uint16_t>(notches), flags);
+}
+
+// WM_CHAR: mp1 low the KC_ flags, bits 16-23 the repeat count, 24-31 the scan code; mp2 low
+// the character, high the virtual key.
+constexpr std::uint16_t KeyFlagsOf(MParam mp1) {
+  return LowShort(mp1);
+}
+constexpr std::uint8_t KeyRepeatOf(MParam mp1) {
+  return static_cast<std::uint8_t>((mp1 >> 16) & 0xFF);
+}
+constexpr std::uint8_t ScanCodeOf(MParam mp1) {
+  return static_cast<std::uint8_t>((mp1 >> 24) & 0xFF);
+}
+constexpr std::uint16_t CharOf(MParam mp2) {
+  return LowShort(mp2);
+}
+constexpr std::uint16_t VirtualKeyOf(MParam mp2) {
+  return HighShort(mp2);
+}
+constexpr MParam MpFromKeyFlags(std::uint16_t flags, std::uint8_t repeat, std::uint8_t scanCode) {
+  return MpFromShorts(flags, static_cast<std::uint16_t>(repeat | (scanCode << 8)));
+}
+constexpr MParam MpFromKey(std::uint16_t character, std::uint16_t virtualKey) {
+  return MpFromShorts(character, virtualKey);
+}
+
+// A WM_CHAR read as a whole.
+struct KeyStroke {
+  std::uint16_t flags = 0;
+  std::uint16_t character = 0;   // with KC_CHAR, else 0
+  std::uint16_t virtualKey = 0;  // with KC_VIRTUALKEY, else 0
+  std::uint8_t repeat = 0;
+  constexpr bool Has(std::uint16_t flag) const { return (flags & flag) != 0; }
+  // The modifiers of the stroke, exactly: KC_SHIFT, KC_CTRL and KC_ALT.
+  constexpr bool Modifiers(std::uint16_t wanted) const {
+    return (flags & (KC_SHIFT | KC_CTRL | KC_ALT)) == wanted;
+  }
+};
+constexpr KeyStroke KeyStrokeOf(MParam mp1, MParam mp2) {
+  const std::uint16_t flags = KeyFlagsOf(mp1);
+  return {flags, static_cast<std::uint16_t>((flags & KC_CHAR) ? CharOf(mp2) : 0),
+          static_cast<std::uint16_t>((flags & KC_VIRTUALKEY) ? VirtualKeyOf(mp2) : 0),
+          KeyRepeatOf(mp1)};
 }
 
 }  // namespace pm

@@ -202,7 +202,8 @@ std::optional<MenuItemState> QueryMenuItem(Hwnd frame, std::uint16_t id) {
     for (QAction* a : all) {
       if (!a->data().isValid() || a->data().toUInt() != id) continue;
       return MenuItemState{FromQt(a->text()), a->isEnabled(),
-                           a->menu() != nullptr && a->menu()->isVisible()};
+                           a->menu() != nullptr && a->menu()->isVisible(),
+                           a->isCheckable() && a->isChecked()};
     }
   }
   return std::nullopt;

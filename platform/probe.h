@@ -55,7 +55,8 @@ std::int32_t ClientPointer(Hwnd frame);
 struct MenuItemState {
   std::string text;  // as shown ("&" marks the mnemonic)
   bool enabled = false;
-  bool open = false;  // an action-bar item whose pull-down is open
+  bool open = false;     // an action-bar item whose pull-down is open
+  bool checked = false;  // shows a check mark
 };
 std::optional<MenuItemState> QueryMenuItem(Hwnd frame, std::uint16_t id);
 

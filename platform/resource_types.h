@@ -39,7 +39,17 @@ struct MenuTemplate {
   std::vector<MenuItem> actionBar;
 };
 
-// Virtual keys of the accelerator tables.
+// Virtual keys: of the accelerator tables, and of WM_CHAR (message_numbers.h).
+inline constexpr std::uint16_t VK_BACKSPACE = 0x05;
+inline constexpr std::uint16_t VK_ESC = 0x0F;
+inline constexpr std::uint16_t VK_PAGEUP = 0x11;
+inline constexpr std::uint16_t VK_PAGEDOWN = 0x12;
+inline constexpr std::uint16_t VK_END = 0x13;
+inline constexpr std::uint16_t VK_HOME = 0x14;
+inline constexpr std::uint16_t VK_LEFT = 0x15;
+inline constexpr std::uint16_t VK_UP = 0x16;
+inline constexpr std::uint16_t VK_RIGHT = 0x17;
+inline constexpr std::uint16_t VK_DOWN = 0x18;
 inline constexpr std::uint16_t VK_F1 = 0x20;
 inline constexpr std::uint16_t VK_F2 = 0x21;
 inline constexpr std::uint16_t VK_F3 = 0x22;

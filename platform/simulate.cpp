@@ -6,6 +6,7 @@
 #include <QCheckBox>
 #include <QComboBox>
 #include <QFileDialog>
+#include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
 #include <QStyle>
@@ -15,6 +16,7 @@
 #include <QTextBrowser>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QWheelEvent>
 #include <QWidget>
 #include <QWindow>
 
@@ -50,25 +52,34 @@ bool AtClient(Hwnd frame, PointL point, QWindow** window, QPoint* at) {
   return true;
 }
 
+Qt::KeyboardModifiers QtModifiers(Modifiers held) {
+  Qt::KeyboardModifiers qt;
+  if (held & kShift) qt |= Qt::ShiftModifier;
+  if (held & kCtrl) qt |= Qt::ControlModifier;
+  if (held & kAlt) qt |= Qt::AltModifier;
+  return qt;
+}
+
 enum class Action { Down, Up, DoubleClick, Move };
 
-bool MouseAt(Hwnd frame, PointL point, Button button, Action action) {
+bool MouseAt(Hwnd frame, PointL point, Button button, Action action, Modifiers held) {
   return OnQt([=] {
     QWindow* window = nullptr;
     QPoint at;
     if (!AtClient(frame, point, &window, &at)) return false;
+    const Qt::KeyboardModifiers modifiers = QtModifiers(held);
     switch (action) {
       case Action::Down:
-        QTest::mousePress(window, QtButton(button), {}, at);
+        QTest::mousePress(window, QtButton(button), modifiers, at);
         break;
       case Action::Up:
-        QTest::mouseRelease(window, QtButton(button), {}, at);
+        QTest::mouseRelease(window, QtButton(button), modifiers, at);
         break;
       case Action::DoubleClick:
-        QTest::mouseDClick(window, QtButton(button), {}, at);
+        QTest::mouseDClick(window, QtButton(button), modifiers, at);
         break;
       case Action::Move:
-        QTest::mouseMove(window, at);
+        QTest::mouseEvent(QTest::MouseMove, window, Qt::NoButton, modifiers, at);
         break;
     }
     return true;
@@ -93,8 +104,33 @@ Qt::Key QtKey(Key key) {
       return Qt::Key_Left;
     case Key::Right:
       return Qt::Key_Right;
+    case Key::Backspace:
+      return Qt::Key_Backspace;
+    case Key::Up:
+      return Qt::Key_Up;
+    case Key::Down:
+      return Qt::Key_Down;
+    case Key::PageUp:
+      return Qt::Key_PageUp;
+    case Key::PageDown:
+      return Qt::Key_PageDown;
+    case Key::Home:
+      return Qt::Key_Home;
+    case Key::End:
+      return Qt::Key_End;
+    case Key::KeypadPlus:
+      return Qt::Key_Plus;
+    case Key::KeypadMinus:
+      return Qt::Key_Minus;
   }
   return Qt::Key_unknown;
+}
+
+// The modifiers a key comes with: the keypad's keys say so.
+Qt::KeyboardModifiers QtKeyModifiers(Key key, Modifiers held) {
+  Qt::KeyboardModifiers modifiers = QtModifiers(held);
+  if (key == Key::KeypadPlus || key == Key::KeypadMinus) modifiers |= Qt::KeypadModifier;
+  return modifiers;
 }
 
 // Makes a top-level widget the active window, as the user's click on it would: what the
@@ -169,11 +205,76 @@ bool ClickButtonInModal(std::string_view text) {
   });
 }
 
-bool PressKeyInFrame(Hwnd frame, Key key) {
+namespace {
+
+// The frame's Qt window once it is active, null when it cannot be.
+QWindow* ActiveFrameWindow(Hwnd frame) {
+  FrameWidget* widget = FrameWidgetOf(frame);
+  if (widget == nullptr || widget->windowHandle() == nullptr || !MakeActive(widget)) {
+    return nullptr;
+  }
+  return widget->windowHandle();
+}
+
+// Whether a modal window keeps window from the user's input. The events that are sent to
+// a Qt window directly, not through the window system's queue, must ask.
+bool Blocked(QWindow* window) {
+  QWindow* modal = QGuiApplication::modalWindow();
+  return modal != nullptr && modal != window;
+}
+
+}  // namespace
+
+bool PressKeyInFrame(Hwnd frame, Key key, Modifiers held) {
+  return OnQt([=] {
+    QWindow* window = ActiveFrameWindow(frame);
+    if (window == nullptr) return false;
+    QTest::keyClick(window, QtKey(key), QtKeyModifiers(key, held));
+    return true;
+  });
+}
+
+bool TypeCharInFrame(Hwnd frame, char c, Modifiers held) {
+  if (c < 0x20 || c >= 0x7F) return false;
+  return OnQt([=] {
+    QWindow* window = ActiveFrameWindow(frame);
+    if (window == nullptr) return false;
+    const bool letter = (c >= 'a' && c <= 'z') || (c >= 'A' && c <= 'Z');
+    const char upper = letter && c >= 'a' ? static_cast<char>(c - 0x20) : c;
+    const Qt::Key code =
+        letter ? static_cast<Qt::Key>(Qt::Key_A + (upper - 'A')) : QTest::asciiToKey(c);
+    QString text(QChar::fromLatin1(c));
+    if (letter && (held & kShift)) text = QChar::fromLatin1(upper);
+    if (letter && (held & kCtrl)) text = QChar(static_cast<char16_t>(upper & 0x1F));
+    QTest::sendKeyEvent(QTest::Click, window, code, text, QtModifiers(held));
+    return true;
+  });
+}
+
+bool MouseWheel(Hwnd frame, PointL point, int notches, Modifiers held) {
+  return OnQt([=] {
+    QWindow* window = nullptr;
+    QPoint at;
+    if (!AtClient(frame, point, &window, &at)) return false;
+    // A window that a modal one blocks gets nothing, as from the user's wheel.
+    if (Blocked(window)) return true;
+    // To the Qt window, which finds the widget under the point, as for the window
+    // system's own wheel events.
+    QWheelEvent wheel(at, window->mapToGlobal(at), QPoint(),
+                      QPoint(0, notches * QWheelEvent::DefaultDeltasPerStep), Qt::NoButton,
+                      QtModifiers(held), Qt::NoScrollPhase, false);
+    QCoreApplication::sendEvent(window, &wheel);
+    return true;
+  });
+}
+
+bool MouseLeaveFrame(Hwnd frame) {
   return OnQt([=] {
     FrameWidget* widget = FrameWidgetOf(frame);
-    if (widget == nullptr || widget->windowHandle() == nullptr || !MakeActive(widget)) return false;
-    QTest::keyClick(widget->windowHandle(), QtKey(key));
+    if (widget == nullptr || widget->windowHandle() == nullptr) return false;
+    if (Blocked(widget->windowHandle())) return true;
+    QEvent leave(QEvent::Leave);
+    QCoreApplication::sendEvent(widget->windowHandle(), &leave);
     return true;
   });
 }
@@ -377,17 +478,17 @@ bool DragScrollThumb(Hwnd frame, const std::vector<int>& positions) {
   });
 }
 
-bool MouseDown(Hwnd frame, PointL point, Button button) {
-  return MouseAt(frame, point, button, Action::Down);
+bool MouseDown(Hwnd frame, PointL point, Button button, Modifiers held) {
+  return MouseAt(frame, point, button, Action::Down, held);
 }
-bool MouseUp(Hwnd frame, PointL point, Button button) {
-  return MouseAt(frame, point, button, Action::Up);
+bool MouseUp(Hwnd frame, PointL point, Button button, Modifiers held) {
+  return MouseAt(frame, point, button, Action::Up, held);
 }
 bool MouseDoubleClick(Hwnd frame, PointL point, Button button) {
-  return MouseAt(frame, point, button, Action::DoubleClick);
+  return MouseAt(frame, point, button, Action::DoubleClick, kNoModifiers);
 }
-bool MouseMove(Hwnd frame, PointL point) {
-  return MouseAt(frame, point, Button::One, Action::Move);
+bool MouseMove(Hwnd frame, PointL point, Modifiers held) {
+  return MouseAt(frame, point, Button::One, Action::Move, held);
 }
 
 }  // namespace pm::simulate

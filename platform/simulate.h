@@ -14,13 +14,45 @@ namespace pm::simulate {
 
 enum class Button { One, Two };
 
-// The mouse over a frame's client, at point in client coordinates (y upwards).
-bool MouseDown(Hwnd frame, PointL point, Button button = Button::One);
-bool MouseUp(Hwnd frame, PointL point, Button button = Button::One);
-bool MouseDoubleClick(Hwnd frame, PointL point, Button button = Button::One);
-bool MouseMove(Hwnd frame, PointL point);
+// The modifier keys held down, or-ed together.
+using Modifiers = std::uint32_t;
+inline constexpr Modifiers kNoModifiers = 0;
+inline constexpr Modifiers kShift = 1;
+inline constexpr Modifiers kCtrl = 2;
+inline constexpr Modifiers kAlt = 4;
 
-enum class Key { Enter, Escape, Tab, Space, F1, F3, Left, Right };
+// The mouse over a frame's client, at point in client coordinates (y upwards), with the
+// modifier keys held.
+bool MouseDown(Hwnd frame, PointL point, Button button = Button::One,
+               Modifiers held = kNoModifiers);
+bool MouseUp(Hwnd frame, PointL point, Button button = Button::One, Modifiers held = kNoModifiers);
+bool MouseDoubleClick(Hwnd frame, PointL point, Button button = Button::One);
+bool MouseMove(Hwnd frame, PointL point, Modifiers held = kNoModifiers);
+// The wheel turned by notches (positive: away from the user) with the pointer at point;
+// a frame that a modal window blocks gets nothing, nor from MouseLeaveFrame.
+bool MouseWheel(Hwnd frame, PointL point, int notches, Modifiers held = kNoModifiers);
+// The pointer leaves the frame's window (from wherever a MouseMove left it).
+bool MouseLeaveFrame(Hwnd frame);
+
+enum class Key {
+  Enter,
+  Escape,
+  Tab,
+  Space,
+  Backspace,
+  F1,
+  F3,
+  Left,
+  Right,
+  Up,
+  Down,
+  PageUp,
+  PageDown,
+  Home,
+  End,
+  KeypadPlus,
+  KeypadMinus
+};
 
 // A key pressed and released in the topmost modal window (a message box, a dialog, the
 // file dialog), where the control that has the keyboard gets it.
@@ -35,8 +67,12 @@ bool ClickButtonInModal(std::string_view text);
 // file types, with the arrow keys, and gives the keyboard back to the control that had it.
 bool ChooseFileDialogFilter(std::string_view text);
 
-// A key pressed and released in a frame's window.
-bool PressKeyInFrame(Hwnd frame, Key key);
+// A key pressed and released in a frame's window, with the modifier keys held.
+bool PressKeyInFrame(Hwnd frame, Key key, Modifiers held = kNoModifiers);
+// The key of character c (printable ASCII) pressed and released in a frame's window, with
+// the modifier keys held, giving the text a keyboard would: Shift makes a letter upper
+// case, Ctrl makes it a control character.
+bool TypeCharInFrame(Hwnd frame, char c, Modifiers held = kNoModifiers);
 
 // A frame's menu: clicks action-bar item id (which opens its pull-down, or chooses it when
 // its pull-down is empty); points at item id of the open pull-down (highlighting it); clicks

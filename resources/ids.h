@@ -39,6 +39,10 @@ inline constexpr std::uint16_t IDM_HIDE_SCALES = 307;     // no menu item
 inline constexpr std::uint16_t IDM_SHOW_SCALES = 308;     // no menu item
 inline constexpr std::uint16_t IDM_REPAINT = 309;         // action-bar item with an empty pull-down
 inline constexpr std::uint16_t IDM_REPAINT_SCALES = 310;  // no menu item
+inline constexpr std::uint16_t IDM_FIT_Y = 311;           // Options; also the F key
+inline constexpr std::uint16_t IDM_AUTO_FIT_Y = 312;      // Options, a check item
+inline constexpr std::uint16_t IDM_WHOLE_DATA = 313;      // Options; also the Home key
+inline constexpr std::uint16_t IDM_GRID = 314;            // Options, a check item
 
 // Strings.
 inline constexpr std::uint32_t IDS_OPEN_TITLE = 10;
@@ -51,6 +55,11 @@ inline constexpr std::uint32_t IDS_HELP_TITLE = 21;
 inline constexpr std::uint16_t PANEL_FILE_DIALOG = 20809;
 inline constexpr std::uint16_t PANEL_PRODUCT_INFO = 20811;
 inline constexpr std::uint16_t PANEL_INSTRUCTIONS = 20815;  // also the extended-help panel
+inline constexpr std::uint16_t PANEL_KEYS_AND_MOUSE = 64023;
+inline constexpr std::uint16_t PANEL_FIT_Y = 20830;
+inline constexpr std::uint16_t PANEL_AUTO_FIT_Y = 20831;
+inline constexpr std::uint16_t PANEL_WHOLE_DATA = 20832;
+inline constexpr std::uint16_t PANEL_GRID = 20833;
 
 // Items of the Axis dialog.
 inline constexpr std::uint16_t DID_MIN_X = 8003;

@@ -52,7 +52,9 @@ pm::MenuTemplate MainMenu() {
                         Item(IDM_BINARY, "~Binary")}),
               PullDown(IDM_OPTIONS, "~Options",
                        {Item(IDM_HEADINGS, "~Headings"), Item(IDM_AXIS, "~Axis"),
-                        Item(IDM_COLUMNS, "~Columns")}),
+                        Item(IDM_COLUMNS, "~Columns"), Separator(), Item(IDM_FIT_Y, "~Fit Y"),
+                        Item(IDM_AUTO_FIT_Y, "A~uto fit Y"), Item(IDM_WHOLE_DATA, "~Whole data"),
+                        Item(IDM_GRID, "~Grid")}),
               PullDown(IDM_HELP, "~Help",
                        {Item(IDM_INSTRUCTIONS, "~Instructions"), Separator(),
                         Item(IDM_PRODUCT_INFO, "~Product Information")}),
@@ -172,7 +174,11 @@ pm::Resources MakeResources() {
                               {277, 64026},
                               {279, 64024},
                               {280, 64023},
-                              {IDM_PRODUCT_INFO, 64096}}});
+                              {IDM_PRODUCT_INFO, 64096},
+                              {IDM_FIT_Y, PANEL_FIT_Y},
+                              {IDM_AUTO_FIT_Y, PANEL_AUTO_FIT_Y},
+                              {IDM_WHOLE_DATA, PANEL_WHOLE_DATA},
+                              {IDM_GRID, PANEL_GRID}}});
   return r;
 }
 

@@ -7,10 +7,12 @@
 #include "app/drawing_messages.h"
 #include "app/message.h"
 #include "app/report.h"
+#include "display/grid.h"
 #include "display/legend.h"
 #include "files/data_file.h"
 #include "files/file_thread.h"
 #include "platform/control.h"
+#include "platform/controls.h"
 #include "platform/messages.h"
 #include "platform/params.h"
 #include "platform/windows.h"
@@ -18,6 +20,7 @@
 #include "shell/dialog_commands.h"
 #include "shell/help.h"
 #include "shell/main_window.h"
+#include "shell/navigation.h"
 #include "shell/services.h"
 #include "store/plot_manager.h"
 
@@ -44,8 +47,16 @@ void Read() {
   std::FILE* file = OpenForReading(App.DataFileName);
   if (!file) return;
   App.DataFile = file;
+  ClearViewHistory();
   App.pPlot->ClearBuff();
   SetFileState(FS_READTEXT);
+}
+
+// A check item of the menu bar shows the setting it toggled (a frame without a menu has
+// none to show).
+void ShowChecked(std::uint16_t item, bool on) {
+  if (const pm::Hwnd menu = pm::WindowFromId(App.hwndFrame, pm::FID_MENU))
+    pm::SetMenuItemAttribute(menu, item, pm::MIA_CHECKED, on);
 }
 
 }  // namespace
@@ -118,6 +129,22 @@ pm::MResult DoCommand(pm::Hwnd hwnd, pm::MParam mp1, pm::MParam mp2) {
       break;
     case IDM_PASTE:
       PasteCommand();
+      break;
+    // Moving about the data.
+    case IDM_FIT_Y:
+      FitY();
+      break;
+    case IDM_AUTO_FIT_Y:
+      SetAutoFitY(!AutoFitY());
+      ShowChecked(IDM_AUTO_FIT_Y, AutoFitY());
+      break;
+    case IDM_WHOLE_DATA:
+      ShowWholeData();
+      break;
+    case IDM_GRID:
+      SetGridShown(!GridShown());
+      ShowChecked(IDM_GRID, GridShown());
+      RepaintClient();
       break;
     default:
       return pm::DefWindowProc(hwnd, pm::WM_COMMAND, mp1, mp2);

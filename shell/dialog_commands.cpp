@@ -17,6 +17,7 @@
 #include "platform/windows.h"
 #include "resources/ids.h"
 #include "shell/commands.h"
+#include "shell/navigation.h"
 #include "store/plot_manager.h"
 
 namespace {
@@ -53,12 +54,14 @@ bool BinaryFormatUsable(std::int32_t type, std::int32_t count) {
 
 void OpenCommand() {
   if (!ReadyToUseData() || !OpenDataFile(IDS_OPEN_TITLE, App.DataFileName, "r")) return;
+  ClearViewHistory();
   App.pPlot->ClearBuff();
   SetFileState(FS_READTEXT);
 }
 
 void ImportCommand() {
   if (!ReadyToUseData() || !OpenDataFile(IDS_IMPORT_TITLE, App.DataFileName, "r")) return;
+  ClearViewHistory();
   SetFileState(FS_READTEXT);
 }
 
@@ -75,6 +78,7 @@ void BinaryCommand() {
   const std::int32_t type = ElementTypeOf(*format);
   if (!BinaryFormatUsable(type, count)) return;
   if (!OpenDataFile(IDS_OPEN_TITLE, App.DataFileName, "rb")) return;
+  ClearViewHistory();
   if (format->appendToExisting == 0) App.pPlot->ClearBuff();
   App.BinaryReadParams = {count, format->incrementCol1, type};
   SetFileState(FS_READBINARY);
@@ -83,7 +87,9 @@ void BinaryCommand() {
 void AxisCommand() {
   if (!App.pPlot) return;
   auto limits = App.pPlot->WholeView();
-  if (AxisDialog(App.hwndFrame, DLG_AXIS, *limits)) SetAxisLimits(std::move(limits));
+  if (!AxisDialog(App.hwndFrame, DLG_AXIS, *limits)) return;
+  RememberViewNow();
+  SetAxisLimits(std::move(limits));
 }
 
 void ColumnsCommand() {

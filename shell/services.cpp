@@ -13,6 +13,7 @@
 #include "platform/control.h"
 #include "platform/windows.h"
 #include "shell/commands.h"
+#include "shell/navigation.h"
 #include "store/clipboard.h"
 #include "store/plot_manager.h"
 
@@ -61,6 +62,7 @@ void BindClipboard() {
 
 void CutCommand() {
   if (!ReadyToUseData()) return;
+  ClearViewHistory();
   CutColumns();
   RepaintClient();
 }
@@ -72,6 +74,7 @@ void CopyCommand() {
 
 void PasteCommand() {
   if (!ReadyToUseData()) return;
+  ClearViewHistory();
   PasteColumns();
   RescanRanges();
   RepaintClient();

@@ -30,8 +30,15 @@ void ServePresents();
 // and below the client changed their heights.
 void FrameRectFromWindowSystem(Hwnd frame, const RectL& rect);
 void FrameBandsChanged(Hwnd frame, std::int32_t topBand, std::int32_t bottomBand);
-// A mouse message over a frame's client at point (client pels, y upwards): posted to the
-// capture window or the window under the point (input.h).
-void MouseFromWindowSystem(Hwnd frame, Msg msg, PointL point);
+// A mouse message (WM_MOUSEMOVE, WM_BUTTON*, WM_MOUSEWHEEL) over a frame's client at point
+// (client pels, y upwards), with the KC_ flags of the moment and, for the wheel, its
+// notches: posted to the capture window or the window under the point, after a
+// WM_MOUSELEAVE to the window the pointer was over before (input.h).
+void MouseFromWindowSystem(Hwnd frame, Msg msg, PointL point, std::uint16_t flags,
+                           std::int16_t notches = 0);
+// The pointer left a frame's client (onto its frame controls or off the frame).
+void PointerLeftFromWindowSystem(Hwnd frame);
+// A key that no accelerator took, in a frame: WM_CHAR to its client with these parameters.
+void KeyFromWindowSystem(Hwnd frame, MParam mp1, MParam mp2);
 
 }  // namespace pm::detail

@@ -27,6 +27,8 @@
 #include "platform/dialogs.h"
 #include "platform/input.h"
 #include "platform/messages.h"
+#include "platform/params.h"
+#include "platform/resource_types.h"
 
 namespace pm::detail {
 
@@ -64,6 +66,59 @@ Qt::CursorShape CursorOf(std::int32_t sptr) {
   }
 }
 
+std::uint16_t KeyFlagsOf(Qt::KeyboardModifiers modifiers) {
+  return static_cast<std::uint16_t>((modifiers & Qt::ShiftModifier ? KC_SHIFT : 0) |
+                                    (modifiers & Qt::ControlModifier ? KC_CTRL : 0) |
+                                    (modifiers & Qt::AltModifier ? KC_ALT : 0));
+}
+
+// The virtual key of a Qt key, 0 for a key that has none here.
+std::uint16_t VirtualKeyOfQt(int key) {
+  if (key >= Qt::Key_F1 && key <= Qt::Key_F12) {
+    return static_cast<std::uint16_t>(VK_F1 + (key - Qt::Key_F1));
+  }
+  switch (key) {
+    case Qt::Key_Backspace:
+      return VK_BACKSPACE;
+    case Qt::Key_Escape:
+      return VK_ESC;
+    case Qt::Key_PageUp:
+      return VK_PAGEUP;
+    case Qt::Key_PageDown:
+      return VK_PAGEDOWN;
+    case Qt::Key_End:
+      return VK_END;
+    case Qt::Key_Home:
+      return VK_HOME;
+    case Qt::Key_Left:
+      return VK_LEFT;
+    case Qt::Key_Up:
+      return VK_UP;
+    case Qt::Key_Right:
+      return VK_RIGHT;
+    case Qt::Key_Down:
+      return VK_DOWN;
+    default:
+      return 0;
+  }
+}
+
+// The printable character a key press types, 0 for none. With Ctrl held the window system
+// gives control characters (or nothing); the key's own character stands in for them.
+std::uint16_t CharacterOf(const QKeyEvent& e) {
+  const int key = e.key();
+  const bool ctrl = (e.modifiers() & Qt::ControlModifier) != 0;
+  if (ctrl && key >= Qt::Key_A && key <= Qt::Key_Z) {
+    return static_cast<std::uint16_t>((e.modifiers() & Qt::ShiftModifier) ? key : key + 0x20);
+  }
+  const QString text = e.text();
+  if (text.size() == 1 && text[0].unicode() >= 0x20 && text[0].unicode() != 0x7F) {
+    return text[0].unicode();
+  }
+  if (ctrl && key >= 0x20 && key < 0x7F) return static_cast<std::uint16_t>(key);
+  return 0;
+}
+
 }  // namespace
 
 ClientWidget::ClientWidget(QWidget* parent, std::shared_ptr<Surface> surface)
@@ -73,7 +128,8 @@ ClientWidget::ClientWidget(QWidget* parent, std::shared_ptr<Surface> surface)
   due_.setSingleShot(true);
   QObject::connect(&due_, &QTimer::timeout, this, [this] { PresentWhenDue(); });
   Clients().push_back(this);
-  setMouseTracking(true);  // moves without a button held are mouse messages too
+  setMouseTracking(true);           // moves without a button held are mouse messages too
+  setFocusPolicy(Qt::StrongFocus);  // the client is the focus window: keys come here
   ShowPointer(static_cast<std::int32_t>(QueryPointer(HWND_DESKTOP).id));
   std::lock_guard lock(surface_->guard);
   surface_->presenter = this;
@@ -101,8 +157,45 @@ void ClientWidget::Mouse(QMouseEvent* e, Msg button1, Msg button2) {
     }
   }
   const QPoint at = e->position().toPoint();
-  auto* frame = static_cast<FrameWidget*>(parentWidget());
-  MouseFromWindowSystem(frame->frame(), msg, {at.x(), height() - 1 - at.y()});
+  MouseFromWindowSystem(Frame(), msg, {at.x(), height() - 1 - at.y()}, KeyFlagsOf(e->modifiers()));
+}
+
+Hwnd ClientWidget::Frame() const {
+  return static_cast<const FrameWidget*>(parentWidget())->frame();
+}
+
+void ClientWidget::wheelEvent(QWheelEvent* e) {
+  e->accept();
+  const QPoint delta = e->angleDelta();
+  // With Alt held some window systems turn the wheel's turn into a horizontal one.
+  wheel_ += delta.y() != 0 ? delta.y() : ((e->modifiers() & Qt::AltModifier) ? delta.x() : 0);
+  const int notches = wheel_ / QWheelEvent::DefaultDeltasPerStep;
+  if (notches == 0) return;
+  wheel_ -= notches * QWheelEvent::DefaultDeltasPerStep;
+  const QPoint at = e->position().toPoint();
+  MouseFromWindowSystem(Frame(), WM_MOUSEWHEEL, {at.x(), height() - 1 - at.y()},
+                        KeyFlagsOf(e->modifiers()),
+                        static_cast<std::int16_t>(std::clamp(notches, -32768, 32767)));
+}
+
+void ClientWidget::leaveEvent(QEvent*) {
+  PointerLeftFromWindowSystem(Frame());
+}
+
+void ClientWidget::keyPressEvent(QKeyEvent* e) {
+  const std::uint16_t virtualKey = VirtualKeyOfQt(e->key());
+  const std::uint16_t character = virtualKey == 0 ? CharacterOf(*e) : 0;
+  if (virtualKey == 0 && character == 0) {
+    e->ignore();
+    return;
+  }
+  const auto flags = static_cast<std::uint16_t>(KeyFlagsOf(e->modifiers()) |
+                                                (virtualKey != 0 ? KC_VIRTUALKEY : KC_CHAR));
+  constexpr std::uint8_t repeat = 1;  // each press, repeated ones too, is a message of its own
+  const auto scanCode = static_cast<std::uint8_t>(e->nativeScanCode() & 0xFF);
+  const auto withScan = static_cast<std::uint16_t>(scanCode != 0 ? flags | KC_SCANCODE : flags);
+  KeyFromWindowSystem(Frame(), MpFromKeyFlags(withScan, repeat, scanCode),
+                      MpFromKey(character, virtualKey));
 }
 
 void ClientWidget::mousePressEvent(QMouseEvent* e) {
@@ -185,6 +278,7 @@ void ClientWidget::paintEvent(QPaintEvent* e) {
 FrameWidget::FrameWidget(Hwnd frame, std::shared_ptr<Surface> surface)
     : QWidget(nullptr), frame_(frame), client_(new ClientWidget(this, std::move(surface))) {
   setAttribute(Qt::WA_QuitOnClose, false);
+  client_->setFocus();  // taken up when the window is first activated
 }
 
 void FrameWidget::SetBands(QWidget* top, QWidget* bottom) {
@@ -263,8 +357,11 @@ FrameWidget* FrameWidgetOf(Hwnd hwnd) {
 
 void ConnectMenuCommand(QAction* action, Hwnd client, std::uint16_t id) {
   action->setData(id);
-  QObject::connect(action, &QAction::triggered, action,
-                   [client, id] { PostCommand(client, id, CMDSRC_MENU); });
+  QObject::connect(action, &QAction::triggered, action, [action, client, id](bool checked) {
+    // Choosing a check item leaves its mark as it was: the program sets it (MM_SETITEMATTR).
+    if (action->isCheckable()) action->setChecked(!checked);
+    PostCommand(client, id, CMDSRC_MENU);
+  });
 }
 
 namespace {

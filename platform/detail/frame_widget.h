@@ -8,12 +8,15 @@
 //
 // Events to messages: closing the Qt window posts WM_CLOSE to the frame; a move or resize
 // by the window system reaches the frame (and WM_SIZE the client) through
-// FrameRectFromWindowSystem; mouse events over the client go to MouseFromWindowSystem,
-// which posts them to the window under the pointer or the capture window. Whatever else
-// becomes a message is posted (or, for WM_INITMENU, sent) here too, in the order Qt
-// delivers it: accelerator keys, menu choices and F1 in a pull-down, scroll-bar actions,
-// dialog buttons, Escape and close buttons, the file dialog's OK, Cancel and Help. Nothing
-// outside this edge turns a Qt event into a message.
+// FrameRectFromWindowSystem; mouse and wheel events over the client, with the modifiers
+// held, go to MouseFromWindowSystem, which posts them to the window under the pointer or
+// the capture window, and the pointer's leaving the client to PointerLeftFromWindowSystem;
+// the ClientWidget has the keyboard focus in its frame, and the keys that reach it (those
+// that no accelerator or menu mnemonic took) become WM_CHAR through KeyFromWindowSystem. Whatever
+// else becomes a message is posted (or, for WM_INITMENU, sent) here too, in the order Qt delivers
+// it: accelerator keys, menu choices and F1 in a pull-down, scroll-bar actions, dialog buttons,
+// Escape and close buttons, the file dialog's OK, Cancel and Help. Nothing outside this edge turns
+// a Qt event into a message.
 #pragma once
 
 #include <QDialog>
@@ -61,15 +64,20 @@ class ClientWidget : public QWidget, public Presenter {
   void mouseReleaseEvent(QMouseEvent* e) override;
   void mouseDoubleClickEvent(QMouseEvent* e) override;
   void mouseMoveEvent(QMouseEvent* e) override;
+  void wheelEvent(QWheelEvent* e) override;
+  void leaveEvent(QEvent* e) override;
+  void keyPressEvent(QKeyEvent* e) override;
 
  private:
   void Mouse(QMouseEvent* e, Msg button1, Msg button2);
+  Hwnd Frame() const;
 
   std::shared_ptr<Surface> surface_;
   std::int32_t pointer_ = 0;
   QTimer due_;
   std::chrono::steady_clock::time_point lastPresent_{};
   std::uint64_t presents_ = 0;
+  int wheel_ = 0;  // eighths of a degree turned and not yet a whole notch
 };
 
 class FrameWidget : public QWidget {

@@ -60,6 +60,11 @@ struct Window {
   std::int32_t bottomBand = 0;
   std::uint32_t createFlags = 0;
   std::uint32_t resourceId = 0;
+  // Where the pointer is, as the mouse messages are routed (window ids, 0 for none): the
+  // window under it now, and the window that was told of it last and not yet told that it
+  // left (input.cpp).
+  std::uint32_t pointerUnder = 0;
+  std::uint32_t pointerOver = 0;
 
   // Guarded by surface->guard:
   DrawPlace place;

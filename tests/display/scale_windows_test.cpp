@@ -16,6 +16,7 @@
 
 #include "app/report.h"
 #include "app/scale_messages.h"
+#include "display/grid.h"
 #include "display/test_state.h"
 #include "platform/dialogs.h"
 #include "platform/graphics.h"
@@ -179,6 +180,54 @@ TEST_F(ScaleWindowsTest, TheEndValuesAreDrawnInGreenAtTheEndsAndClippedToTheWind
   EXPECT_FALSE(Green({0, kHeight - 25, 20, kHeight - 5}).empty());
   EXPECT_TRUE(Green({20, kHeight - 25, 60, kHeight - 5}).empty());
   EXPECT_FALSE(Green({0, 4, 20, 20}).empty());
+}
+
+// With the grid shown the X scale also writes the grid's round values, each centred on
+// its line and clear of the end labels; the Y scale keeps its end labels alone. Hidden
+// again, the scale shows its end labels only.
+TEST_F(ScaleWindowsTest, WithTheGridShownTheXScaleLabelsRoundValuesBetweenItsEnds) {
+  const AxisLimits limits{0.0, -2.0f, 100.0, 1000.0f, 1.0f, 1.0f, 0.0f, 0.0f};
+  EXPECT_TRUE(SendScaleTo(x, limits));
+  EXPECT_TRUE(SendScaleTo(y, limits));
+  // The columns of the X scale that hold green pels, and of the Y scale's top rows.
+  auto greenColumns = [&] {
+    std::set<std::int32_t> columns;
+    for (const pm::PointL p : Green({0, 0, kWidth, 20})) columns.insert(p.x);
+    return columns;
+  };
+  auto showBoth = [&] {
+    Fill(pm::CLR_BLACK);
+    EXPECT_EQ(pm::SendMsg(x, UM_SHOW, 0, 0), 1u);
+    const std::set<std::int32_t> columns = greenColumns();
+    Fill(pm::CLR_BLACK);
+    EXPECT_EQ(pm::SendMsg(y, UM_SHOW, 0, 0), 1u);
+    return std::pair{columns, Green({0, 20, 20, kHeight})};
+  };
+  const auto [endsOnly, yAlone] = showBoth();
+  SetGridShown(true);
+  const auto [withGrid, yWithGrid] = showBoth();
+  SetGridShown(false);
+  EXPECT_EQ(yWithGrid.size(), yAlone.size());
+  // "0" lies left of x = 100, "100" right of it.
+  ASSERT_TRUE(!endsOnly.empty() && *endsOnly.begin() < 100 && *endsOnly.rbegin() >= 100);
+  const std::int32_t minRight = *std::prev(endsOnly.lower_bound(100));
+  const std::int32_t maxLeft = *endsOnly.lower_bound(100);
+  // 0 to 100 on 400 pels: lines every 20 units, 80 pels apart.
+  for (const std::int32_t line : {80, 160, 240, 320}) {
+    SCOPED_TRACE(line);
+    std::vector<std::int32_t> around;
+    for (const std::int32_t c : withGrid)
+      if (c > line - 30 && c < line + 30) around.push_back(c);
+    ASSERT_FALSE(around.empty());
+    EXPECT_NEAR((around.front() + around.back()) / 2.0, line, 3.0);  // centred on the line
+  }
+  // The end labels are as before, with a gap to the round values.
+  for (const std::int32_t c : endsOnly) EXPECT_TRUE(withGrid.count(c)) << c;
+  for (std::int32_t c = minRight + 1; c <= minRight + kLabelGap; ++c)
+    EXPECT_FALSE(withGrid.count(c)) << c;
+  for (std::int32_t c = maxLeft - kLabelGap; c < maxLeft; ++c) EXPECT_FALSE(withGrid.count(c)) << c;
+  const auto [endsAgain, yAgain] = showBoth();
+  EXPECT_EQ(endsAgain, endsOnly);
 }
 
 TEST(ScaleLabelTest, EndValuesAreWrittenAsPercentGInTheCLocale) {

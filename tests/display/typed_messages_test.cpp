@@ -2,6 +2,7 @@
 // packs the receiver unpacks unchanged, and a post that fails hands nothing over.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <memory>
 
 #include "app/client_messages.h"
@@ -54,6 +55,28 @@ TEST_F(TypedMessagesTest, TheDrawingThreadUnpacksWhatWasPostedAndOwnsTheRecord) 
   Next(UM_QUIT);
 }
 
+TEST_F(TypedMessagesTest, ABandKeepsSignedCornersAndFitYItsFloatsBitForBit) {
+  App.hmqDraw = App.hmqMain;
+  // A corner at 0,0 and negative ones are a band, not "no band".
+  for (const BandCorners& band : {BandCorners{{0, 0}, {0, 0}}, BandCorners{{-5, 300}, {799, -1}},
+                                  BandCorners{{-32768, 32767}, {32767, -32768}}}) {
+    ASSERT_TRUE(PostBand(band));
+    const std::optional<BandCorners> taken = BandOf(Next(UM_BAND));
+    ASSERT_TRUE(taken);
+    EXPECT_EQ(taken->a, band.a);
+    EXPECT_EQ(taken->b, band.b);
+  }
+  ASSERT_TRUE(PostNoBand());
+  EXPECT_FALSE(BandOf(Next(UM_BAND)));
+  for (const FitYLimits fit :
+       {FitYLimits{-0.0f, 1e-38f}, FitYLimits{-3.4e38f, 3.4e38f}, FitYLimits{-1.02f, 1.02f}}) {
+    ASSERT_TRUE(PostFitY(fit));
+    const FitYLimits taken = FitYOf(Next(UM_FITY));
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(taken.minY), std::bit_cast<std::uint32_t>(fit.minY));
+    EXPECT_EQ(std::bit_cast<std::uint32_t>(taken.maxY), std::bit_cast<std::uint32_t>(fit.maxY));
+  }
+}
+
 TEST_F(TypedMessagesTest, WithoutADrawingQueueNothingIsHandedOver) {
   const pm::Hrgn region = pm::CreateRegion(paintPs, {});
   EXPECT_FALSE(PostPaint(region));
@@ -62,6 +85,9 @@ TEST_F(TypedMessagesTest, WithoutADrawingQueueNothingIsHandedOver) {
   EXPECT_FALSE(PostClientSize({10, 10}));
   EXPECT_FALSE(PostScroll(1));
   EXPECT_FALSE(PostQuit());
+  EXPECT_FALSE(PostBand({}));
+  EXPECT_FALSE(PostNoBand());
+  EXPECT_FALSE(PostFitY({}));
   pm::Qmsg m;
   EXPECT_FALSE(pm::PeekMsg(App.habMain, &m, {}, UM_PAINT, UM_QUIT, pm::PM_NOREMOVE));
 }

@@ -26,6 +26,10 @@ namespace e2e {
 
 namespace {
 
+// The screen of the Xvfb, in pels.
+constexpr int kScreenWidth = 1024;
+constexpr int kScreenHeight = 768;
+
 // The environment of the process with DISPLAY set and Qt's offscreen choice taken away.
 std::vector<std::string> EnvironmentFor(const std::string& display) {
   std::vector<std::string> env;
@@ -84,7 +88,8 @@ XDisplay::XDisplay() {
   int fds[2];
   if (pipe(fds) != 0) return;
   // Xvfb writes the number of the display it found free to the descriptor.
-  pid_ = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0", "1024x768x24", "-wr",
+  pid_ = Spawn({"Xvfb", "-displayfd", std::to_string(fds[1]), "-screen", "0",
+                std::to_string(kScreenWidth) + "x" + std::to_string(kScreenHeight) + "x24", "-wr",
                 "-nolisten", "tcp", "-noreset"},
                EnvironmentFor(""), -1);
   close(fds[1]);
@@ -231,15 +236,90 @@ std::string XDisplay::KeepScreen(const std::string& what) const {
   return "screen in " + path;
 }
 
+void XDisplay::PressKeys(const std::vector<std::string>& keys) const {
+  std::vector<std::string> args{"key"};
+  args.insert(args.end(), keys.begin(), keys.end());
+  Xdotool(args);
+}
+
+void XDisplay::MovePointer(int x, int y) const {
+  // A synchronous move to where the pointer already is would wait for motion that never
+  // comes.
+  std::istringstream shell(Xdotool({"getmouselocation", "--shell"}));
+  int atX = -1, atY = -1;
+  for (std::string line; std::getline(shell, line);) {
+    if (line.rfind("X=", 0) == 0) atX = std::atoi(line.c_str() + 2);
+    if (line.rfind("Y=", 0) == 0) atY = std::atoi(line.c_str() + 2);
+  }
+  if (atX == x && atY == y) return;
+  Xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y)});
+}
+
 void XDisplay::Click(int x, int y) const {
   Xdotool({"mousemove", "--sync", std::to_string(x), std::to_string(y), "click", "1"});
 }
 
-void XDisplay::Drag(int fromX, int fromY, int toX, int toY) const {
-  Xdotool({"mousemove", "--sync", std::to_string(fromX), std::to_string(fromY), "mousedown", "1",
-           "mousemove", "--sync", std::to_string((fromX + toX) / 2),
-           std::to_string((fromY + toY) / 2), "mousemove", "--sync", std::to_string(toX),
-           std::to_string(toY), "mouseup", "1"});
+namespace {
+
+// xdotool's arguments that run between pressing and releasing the modifiers.
+std::vector<std::string> Holding(const std::string& modifiers, std::vector<std::string> args) {
+  if (modifiers.empty()) return args;
+  args.insert(args.begin(), {"keydown", modifiers});
+  args.insert(args.end(), {"keyup", modifiers});
+  return args;
+}
+
+}  // namespace
+
+void XDisplay::Drag(int fromX, int fromY, int toX, int toY, int steps,
+                    const std::string& modifiers) const {
+  steps = std::max(steps, 1);
+  std::vector<std::string> args{"mousemove",           "--sync",    std::to_string(fromX),
+                                std::to_string(fromY), "mousedown", "1"};
+  for (int i = 1; i <= steps; ++i) {
+    args.insert(args.end(),
+                {"mousemove", "--sync", std::to_string(fromX + (toX - fromX) * i / steps),
+                 std::to_string(fromY + (toY - fromY) * i / steps)});
+  }
+  args.insert(args.end(), {"mouseup", "1"});
+  Xdotool(Holding(modifiers, std::move(args)));
+}
+
+void XDisplay::Wheel(int x, int y, int notches, const std::string& modifiers) const {
+  MovePointer(x, y);
+  if (notches == 0) return;
+  Xdotool(Holding(modifiers, {"click", "--repeat", std::to_string(std::abs(notches)), "--delay",
+                              "10", notches > 0 ? "4" : "5"}));
+}
+
+bool XDisplay::MovePointerOff(unsigned long window) const {
+  std::istringstream shell(Xdotool({"getwindowgeometry", "--shell", std::to_string(window)}));
+  int x = 0, y = 0, width = 0, height = 0;
+  bool found = false;
+  for (std::string line; std::getline(shell, line);) {
+    const auto equals = line.find('=');
+    if (equals == std::string::npos) continue;
+    const std::string name = line.substr(0, equals);
+    const int value = std::atoi(line.c_str() + equals + 1);
+    if (name == "X") x = value;
+    if (name == "Y") y = value;
+    if (name == "WIDTH") width = value;
+    if (name == "HEIGHT") height = value;
+    found = found || name == "WIDTH";
+  }
+  if (!found) return false;
+  constexpr int kGap = 10;
+  const std::pair<int, int> beside[] = {{x + width + kGap, y + height / 2},
+                                        {x - kGap, y + height / 2},
+                                        {x + width / 2, y + height + kGap},
+                                        {x + width / 2, y - kGap}};
+  for (const auto& [px, py] : beside) {
+    if (px >= 0 && px < kScreenWidth && py >= 0 && py < kScreenHeight) {
+      MovePointer(px, py);
+      return true;
+    }
+  }
+  return false;
 }
 
 Program::Program(const XDisplay& display, const std::string& directory, const std::string& path) {

@@ -81,9 +81,25 @@ class XDisplay {
   // message, and says where.
   std::string KeepScreen(const std::string& what) const;
 
-  // The mouse, in screen pels (y downwards).
+  // Keys as xdotool names them, each pressed and released in turn, with its modifiers
+  // ("Left", "ctrl+Right", "ctrl+shift+c", "plus", "KP_Add", "BackSpace", "Escape"), to
+  // the window that has the keyboard (see Focus).
+  void PressKeys(const std::vector<std::string>& keys) const;
+
+  // The mouse, in screen pels (y downwards). modifiers are held down meanwhile, as xdotool
+  // names them joined by "+" ("ctrl", "shift", "ctrl+shift"); empty for none.
+  void MovePointer(int x, int y) const;
   void Click(int x, int y) const;
-  void Drag(int fromX, int fromY, int toX, int toY) const;
+  // Button 1 pressed at from, moved to to in steps equal moves (the last one at to), and
+  // released there.
+  void Drag(int fromX, int fromY, int toX, int toY, int steps = 2,
+            const std::string& modifiers = "") const;
+  // The wheel turned by notches at (x, y): positive away from the user (button 4),
+  // negative towards the user (button 5).
+  void Wheel(int x, int y, int notches, const std::string& modifiers = "") const;
+  // The pointer moved to a point of the screen beside window (right of it, else left,
+  // below or above); false when the window covers the screen or was not found.
+  bool MovePointerOff(unsigned long window) const;
 
  private:
   pid_t pid_ = -1;

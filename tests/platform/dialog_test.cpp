@@ -141,8 +141,8 @@ TEST_F(DialogTest, ItemsAreSetAndQueriedByIdAndTheTextLimitIsForTypingOnly) {
   EXPECT_EQ(pm::SendDlgItemMsg(dialog, 999, pm::BM_QUERYCHECK, 0, 0), 0u);
 }
 
-// The dialog's loop dispatches the thread's other messages, blocks the frame's input, and
-// leaves a WM_QUIT for the thread's own loop.
+// The dialog's loop dispatches the thread's other messages, blocks the frame's input (the
+// keys typed go to the dialog's control), and leaves a WM_QUIT for the thread's own loop.
 TEST_F(DialogTest, BehindTheDialogMessagesAreDispatchedButTheFrameGetsNoInput) {
   constexpr pm::Msg UM_PING = pm::WM_USER + 20;
   const pm::Hwnd client = window->client;
@@ -150,13 +150,18 @@ TEST_F(DialogTest, BehindTheDialogMessagesAreDispatchedButTheFrameGetsNoInput) {
     pm::PostMsg(client, UM_PING, 7, 0);
     sim::MouseDown(window->frame, {10, 10});
     sim::MouseUp(window->frame, {10, 10});
+    sim::MouseWheel(window->frame, {10, 10}, 1);
+    const bool typed = sim::TypeInModal("4+") && sim::PressKeyInModal(sim::Key::Backspace);
     pm::PostQueueMsg(hmq, pm::WM_QUIT, 0, 0);
-    return sim::PressKeyInModal(sim::Key::Escape);
+    return typed && sim::PressKeyInModal(sim::Key::Escape);
   });
   EXPECT_EQ(result, pm::DID_CANCEL);
   ASSERT_EQ(Recorded({UM_PING}).size(), 1u);
   EXPECT_EQ(Recorded({UM_PING})[0].mp1, 7u);
-  EXPECT_TRUE(Recorded({pm::WM_BUTTON1DOWN, pm::WM_BUTTON1UP}).empty());
+  EXPECT_TRUE(Recorded({pm::WM_BUTTON1DOWN, pm::WM_BUTTON1UP, pm::WM_MOUSEWHEEL, pm::WM_CHAR,
+                        pm::WM_MOUSELEAVE})
+                  .empty());
+  EXPECT_EQ(ItemText(kEntry), "41");
   pm::Qmsg m;
   EXPECT_FALSE(pm::GetMsg(hab, &m, {}, 0, 0));
   EXPECT_EQ(m.msg, pm::WM_QUIT);

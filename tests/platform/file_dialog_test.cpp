@@ -10,6 +10,7 @@
 #include "platform/dialogs.h"
 #include "platform/help.h"
 #include "platform/simulate.h"
+#include "recorder.h"
 #include "test_resources.h"
 #include "tests/files/save_dir.h"
 #include "tests/wait_until.h"
@@ -38,7 +39,8 @@ class FileDialogTest : public LayerTest {
   void SetUp() override {
     LayerTest::SetUp();
     RegisterTestResources();
-    window = std::make_unique<Frame>(hab);
+    gRecorded.clear();
+    window = std::make_unique<Frame>(hab, &RecordingWindowProc);
     for (const char* name : {"run1.dat", "RUN2.DAT", "notes.txt"})
       SaveDir::Write(dir / name, "1\n");
     dialog.flags = pm::FDS_CENTER | pm::FDS_HELPBUTTON | pm::FDS_OPEN_DIALOG;
@@ -93,6 +95,8 @@ TEST_F(FileDialogTest, ItOpensOnTheDirectoryAndPatternAndTakesANameThatDoesNotEx
     return shown.title == "Tracely Open File" && sim::TypeInModal("new.dat") &&
            sim::PressKeyInModal(sim::Key::Enter);
   });
+  // What was typed went to the dialog's name field, none of it to the frame's client.
+  EXPECT_TRUE(Recorded({pm::WM_CHAR}).empty());
   ASSERT_TRUE(state);
   EXPECT_EQ(fs::path(state->directory), dir.path);
   EXPECT_EQ(state->okText, "OK");

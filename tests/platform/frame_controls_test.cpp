@@ -5,6 +5,7 @@
 
 #include "fixture.h"
 #include "platform/controls.h"
+#include "platform/params.h"
 #include "platform/probe.h"
 #include "platform/resources.h"
 #include "platform/simulate.h"
@@ -186,6 +187,60 @@ TEST_F(FrameControlsTest, SettingOneItemAttributeFromTheActionBarLeavesTheOtherA
               step.attributesAfter);
   }
   EXPECT_FALSE(pm::SetMenuItemAttribute(bar, 999, pm::MIA_DISABLED, true));
+}
+
+// A check mark is the program's to set: it shows as set, reads back, and stays as it was
+// when the user chooses the item, which is only a command.
+TEST_F(FrameControlsTest, APullDownItemsCheckMarkIsShownReadBackAndLeftToTheProgram) {
+  const pm::Hwnd services = pm::WindowFromId(pm::WindowFromId(frame, pm::FID_MENU), kServices);
+  auto query = [&] {
+    return pm::SendMsg(services, pm::MM_QUERYITEMATTR, pm::MpFromShorts(kCut, 0), pm::MIA_CHECKED);
+  };
+  auto check = [&](bool on) {
+    return pm::SendMsg(services, pm::MM_SETITEMATTR, pm::MpFromShorts(kCut, 0),
+                       pm::MpFromShorts(pm::MIA_CHECKED, on ? pm::MIA_CHECKED : 0));
+  };
+  EXPECT_EQ(query(), 0u);
+  EXPECT_FALSE(pm::probe::QueryMenuItem(frame, kCut)->checked);
+  for (const bool on : {true, false}) {
+    SCOPED_TRACE(on ? "checked" : "unchecked");
+    ASSERT_EQ(check(on), 1u);
+    EXPECT_EQ(query(), on ? pm::MIA_CHECKED : 0u);
+    EXPECT_EQ(pm::probe::QueryMenuItem(frame, kCut)->checked, on);
+    gRecorded.clear();
+    ASSERT_TRUE(sim::ClickMenuBarItem(frame, kServices));
+    ASSERT_TRUE(sim::ClickPullDownItem(frame, kCut));
+    const auto commands = Await({pm::WM_COMMAND}, 1);
+    ASSERT_EQ(commands.size(), 1u);
+    EXPECT_EQ(pm::CommandOf(commands[0].mp1), kCut);
+    EXPECT_EQ(query(), on ? pm::MIA_CHECKED : 0u);
+    EXPECT_EQ(pm::probe::QueryMenuItem(frame, kCut)->checked, on);
+  }
+}
+
+// The wheel over the scroll bar scrolls a line a notch; over the client it is the client's.
+TEST_F(FrameControlsTest, TheScrollBarKeepsItsWheelAndTheClientGetsItsOwn) {
+  pm::SendMsg(scrollBar, pm::SBM_SETSCROLLBAR, 20, pm::MpFromShorts(0, 50));
+  ASSERT_TRUE(sim::MouseWheel(frame, {100, -5}, 1));  // below the client: the bar
+  ASSERT_TRUE(sim::MouseWheel(frame, {100, 100}, -1));
+  const auto all = Await({pm::WM_HSCROLL, pm::WM_MOUSEWHEEL}, 2);
+  ASSERT_EQ(all.size(), 2u);
+  EXPECT_EQ(all[0].msg, pm::WM_HSCROLL);
+  EXPECT_EQ(pm::ScrollCommandOf(all[0].mp2), pm::SB_LINELEFT);
+  EXPECT_EQ(all[1].msg, pm::WM_MOUSEWHEEL);
+  EXPECT_EQ(all[1].hwnd, client);
+  EXPECT_EQ(pm::WheelNotchesOf(all[1].mp2), -1);
+}
+
+// The pointer going from the client onto the scroll bar has left the client.
+TEST_F(FrameControlsTest, ThePointerGoingOntoAFrameControlLeavesTheClient) {
+  ASSERT_TRUE(sim::MouseMove(frame, {100, 100}));
+  ASSERT_TRUE(sim::MouseMove(frame, {100, -5}));
+  const auto seen = Await({pm::WM_MOUSEMOVE, pm::WM_MOUSELEAVE}, 2);
+  ASSERT_EQ(seen.size(), 2u);
+  EXPECT_EQ(seen[0].msg, pm::WM_MOUSEMOVE);
+  EXPECT_EQ(seen[1].msg, pm::WM_MOUSELEAVE);
+  EXPECT_EQ(seen[1].hwnd, client);
 }
 
 TEST_F(FrameControlsTest, AcceleratorKeysAreCommandsToTheClient) {

@@ -1,10 +1,12 @@
 // Mouse messages go to the topmost visible window under the pointer, or to the capture
 // window, in that window's coordinates; system pointers and the pointer shown.
 #include <atomic>
+#include <functional>
 
 #include "fixture.h"
 #include "platform/dialogs.h"
 #include "platform/input.h"
+#include "platform/params.h"
 #include "platform/probe.h"
 #include "platform/simulate.h"
 #include "recorder.h"
@@ -124,6 +126,153 @@ TEST_F(InputTest, DoubleClicksRightButtonAndMovesBecomeTheirMessages) {
                                          pm::WM_BUTTON1UP, pm::WM_BUTTON2DOWN, pm::WM_BUTTON2UP}));
   EXPECT_EQ(Recorded({pm::WM_BUTTON2DOWN})[0].mp1, At(61, 62));
   EXPECT_EQ(Recorded({pm::WM_MOUSEMOVE}).back().mp1, At(20, 80));
+}
+
+// The modifiers held ride in mp2's high half of every mouse message; its low half stays 0.
+TEST_F(InputTest, MouseMessagesCarryTheModifiersOfTheMoment) {
+  struct Case {
+    const char* name;
+    std::function<bool()> act;
+    pm::Msg msg;
+    std::uint16_t flags;
+  };
+  const pm::Hwnd f = frame;
+  const Case cases[] = {
+      {"Shift+press",
+       [f] {
+         return sim::MouseDown(f, {50, 300}, sim::Button::One, sim::kShift);
+       },
+       pm::WM_BUTTON1DOWN, pm::KC_SHIFT},
+      {"Ctrl+Alt+move",
+       [f] {
+         return sim::MouseMove(f, {60, 300}, sim::kCtrl | sim::kAlt);
+       },
+       pm::WM_MOUSEMOVE, pm::KC_CTRL | pm::KC_ALT},
+      {"plain release",
+       [f] {
+         return sim::MouseUp(f, {60, 300});
+       },
+       pm::WM_BUTTON1UP, 0},
+      {"Ctrl+right press",
+       [f] {
+         return sim::MouseDown(f, {60, 300}, sim::Button::Two, sim::kCtrl);
+       },
+       pm::WM_BUTTON2DOWN, pm::KC_CTRL},
+      {"plain move",
+       [f] {
+         return sim::MouseMove(f, {61, 300});
+       },
+       pm::WM_MOUSEMOVE, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    gRecorded.clear();
+    ASSERT_TRUE(c.act());
+    ASSERT_TRUE(ServeUntil([&] { return !Recorded({c.msg}).empty(); }, hab));
+    const Seen got = Recorded({c.msg}).back();
+    EXPECT_EQ(got.hwnd, client);
+    EXPECT_EQ(pm::MouseFlagsOf(got.mp2), c.flags);
+    EXPECT_EQ(pm::LowShort(got.mp2), 0);
+  }
+  sim::MouseUp(frame, {61, 300}, sim::Button::Two);
+}
+
+// Wheel notches go where a click would, or to the capture, signed, with the modifiers.
+TEST_F(InputTest, WheelNotchesAreRoutedLikeClicksWithTheirSignAndModifiers) {
+  struct Case {
+    const char* name;
+    pm::Hwnd capture;
+    pm::PointL at;
+    int notches;
+    sim::Modifiers held;
+    pm::Hwnd to;
+    pm::PointL local;
+    std::uint16_t flags;
+  };
+  const Case cases[] = {
+      {"away over a child", {}, {120, 180}, 1, sim::kNoModifiers, a, {20, 80}, 0},
+      {"towards, Ctrl, client", {}, {50, 300}, -2, sim::kCtrl, client, {50, 300}, pm::KC_CTRL},
+      {"Shift over the sibling", {}, {170, 170}, 3, sim::kShift, b, {20, 20}, pm::KC_SHIFT},
+      {"Alt", {}, {50, 300}, -1, sim::kAlt, client, {50, 300}, pm::KC_ALT},
+      {"to the capture", b, {50, 300}, 1, sim::kNoModifiers, b, {-100, 150}, 0},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    gRecorded.clear();
+    ASSERT_TRUE(pm::SetCapture(pm::HWND_DESKTOP, c.capture));
+    ASSERT_TRUE(sim::MouseWheel(frame, c.at, c.notches, c.held));
+    ASSERT_TRUE(ServeUntil([] { return !Recorded({pm::WM_MOUSEWHEEL}).empty(); }, hab));
+    const auto wheels = Recorded({pm::WM_MOUSEWHEEL});
+    ASSERT_EQ(wheels.size(), 1u);
+    EXPECT_EQ(wheels[0].hwnd, c.to);
+    EXPECT_EQ(pm::PointerOf(wheels[0].mp1), c.local);
+    EXPECT_EQ(pm::WheelNotchesOf(wheels[0].mp2), c.notches);
+    EXPECT_EQ(pm::WheelFlagsOf(wheels[0].mp2), c.flags);
+  }
+}
+
+// The pointer's leaving, in order with the mouse messages: what the client's procedures
+// saw of WM_MOUSEMOVE and WM_MOUSELEAVE, as (window, message) pairs.
+class PointerLeaveTest : public InputTest {
+ protected:
+  using Step = std::pair<pm::Hwnd, pm::Msg>;
+  // What arrived since the last call, once everything posted so far has come.
+  std::vector<Step> Arrived() {
+    constexpr pm::Msg UM_MARK = pm::WM_USER + 31;
+    pm::PostMsg(client, UM_MARK, 0, 0);
+    EXPECT_TRUE(ServeUntil([] { return !Recorded({UM_MARK}).empty(); }, hab));
+    std::vector<Step> steps;
+    for (const Seen& s : Recorded({pm::WM_MOUSEMOVE, pm::WM_MOUSELEAVE})) {
+      steps.emplace_back(s.hwnd, s.msg);
+    }
+    gRecorded.clear();
+    return steps;
+  }
+  static constexpr pm::Msg kMove = pm::WM_MOUSEMOVE;
+  static constexpr pm::Msg kLeave = pm::WM_MOUSELEAVE;
+};
+
+TEST_F(PointerLeaveTest, AWindowIsToldOnceWhenThePointerGoesOntoAnotherOrOffTheFrame) {
+  ASSERT_TRUE(sim::MouseMove(frame, {50, 300}));
+  ASSERT_TRUE(sim::MouseMove(frame, {60, 300}));
+  EXPECT_EQ(Arrived(), (std::vector<Step>{{client, kMove}, {client, kMove}}));
+  ASSERT_TRUE(sim::MouseMove(frame, {120, 180}));  // onto a
+  ASSERT_TRUE(sim::MouseMove(frame, {115, 112}));  // onto a's child g
+  ASSERT_TRUE(sim::MouseMove(frame, {50, 300}));   // back onto the client
+  EXPECT_EQ(
+      Arrived(),
+      (std::vector<Step>{
+          {client, kLeave}, {a, kMove}, {a, kLeave}, {g, kMove}, {g, kLeave}, {client, kMove}}));
+  ASSERT_TRUE(sim::MouseLeaveFrame(frame));
+  ASSERT_TRUE(sim::MouseLeaveFrame(frame));
+  EXPECT_EQ(Arrived(), (std::vector<Step>{{client, kLeave}}));
+  // Coming back starts a new stay: no leave for what was left already.
+  ASSERT_TRUE(sim::MouseMove(frame, {120, 180}));
+  EXPECT_EQ(Arrived(), (std::vector<Step>{{a, kMove}}));
+}
+
+TEST_F(PointerLeaveTest, TheCaptureWindowIsToldOnlyWhenItLetsGo) {
+  ASSERT_TRUE(sim::MouseMove(frame, {125, 185}));  // over a
+  ASSERT_TRUE(pm::SetCapture(pm::HWND_DESKTOP, a));
+  ASSERT_TRUE(sim::MouseMove(frame, {50, 300}));  // off a, over the client
+  ASSERT_TRUE(sim::MouseLeaveFrame(frame));
+  EXPECT_EQ(Arrived(), (std::vector<Step>{{a, kMove}, {a, kMove}}));
+  ASSERT_TRUE(pm::SetCapture(pm::HWND_DESKTOP, {}));
+  EXPECT_EQ(Arrived(), (std::vector<Step>{{a, kLeave}}));
+
+  // Let go while the pointer is still over it: told when the pointer then goes.
+  ASSERT_TRUE(sim::MouseMove(frame, {121, 180}));
+  ASSERT_TRUE(pm::SetCapture(pm::HWND_DESKTOP, a));
+  ASSERT_TRUE(sim::MouseMove(frame, {122, 180}));
+  ASSERT_TRUE(pm::SetCapture(pm::HWND_DESKTOP, {}));
+  EXPECT_EQ(Arrived(), (std::vector<Step>{{a, kMove}, {a, kMove}}));
+  ASSERT_TRUE(sim::MouseMove(frame, {50, 300}));
+  EXPECT_EQ(Arrived(), (std::vector<Step>{{a, kLeave}, {client, kMove}}));
+
+  // A window that had the pointer before another took the capture is told at once.
+  ASSERT_TRUE(pm::SetCapture(pm::HWND_DESKTOP, b));
+  ASSERT_TRUE(sim::MouseMove(frame, {120, 180}));
+  EXPECT_EQ(Arrived(), (std::vector<Step>{{client, kLeave}, {b, kMove}}));
 }
 
 TEST_F(InputTest, SystemPointersAndThePointerShown) {

@@ -35,7 +35,8 @@ pm::MParam Command(std::uint16_t id) {
 // A pull-down that notes every item attribute it is told to set.
 struct ItemAttribute {
   std::uint16_t item;
-  bool disabled;
+  std::uint16_t attribute;
+  bool on;
   friend bool operator==(const ItemAttribute&, const ItemAttribute&) = default;
 };
 std::vector<ItemAttribute> gAttributes;
@@ -43,14 +44,14 @@ std::vector<ItemAttribute> gAttributes;
 pm::MResult MenuProc(pm::Hwnd hwnd, pm::Msg msg, pm::MParam mp1, pm::MParam mp2) {
   if (msg != pm::MM_SETITEMATTR) return pm::DefWindowProc(hwnd, msg, mp1, mp2);
   EXPECT_EQ(pm::HighShort(mp1), 1) << "pull-downs are searched";
-  EXPECT_EQ(pm::LowShort(mp2), pm::MIA_DISABLED) << "only the disabled bit changes";
-  gAttributes.push_back({pm::LowShort(mp1), (pm::HighShort(mp2) & pm::MIA_DISABLED) != 0});
+  const std::uint16_t attribute = pm::LowShort(mp2);
+  gAttributes.push_back({pm::LowShort(mp1), attribute, (pm::HighShort(mp2) & attribute) != 0});
   return 1;
 }
 
 using ClientTest = ClientFixture;
 
-TEST_F(ClientTest, OnlyTheServicesPullDownChangesCutAndCopyNeedAPlottedColumnPasteText) {
+TEST_F(ClientTest, ServicesNeedsAPlottedColumnAndTextOptionsChecksItsSettingsOthersStay) {
   ASSERT_TRUE(pm::RegisterClass(App.habMain, "Menu", &MenuProc, 0, 0));
   const pm::Hwnd menu = pm::CreateWindow(App.hwndClient, "Menu", "", 0, 0, 0, 1, 1, App.hwndClient,
                                          pm::HWND_BOTTOM, 0);
@@ -61,11 +62,19 @@ TEST_F(ClientTest, OnlyTheServicesPullDownChangesCutAndCopyNeedAPlottedColumnPas
     const char* clipboardText;  // null: an empty clipboard
     std::vector<ItemAttribute> set;
   };
+  constexpr std::uint16_t kOff = pm::MIA_DISABLED;
+  constexpr std::uint16_t kCheck = pm::MIA_CHECKED;
   const Case cases[] = {
-      {IDM_SERVICES, 0, nullptr, {{IDM_COPY, true}, {IDM_CUT, true}, {IDM_PASTE, true}}},
-      {IDM_SERVICES, 1, "1\t2\n", {{IDM_COPY, false}, {IDM_CUT, false}, {IDM_PASTE, false}}},
+      {IDM_SERVICES,
+       0,
+       nullptr,
+       {{IDM_COPY, kOff, true}, {IDM_CUT, kOff, true}, {IDM_PASTE, kOff, true}}},
+      {IDM_SERVICES,
+       1,
+       "1\t2\n",
+       {{IDM_COPY, kOff, false}, {IDM_CUT, kOff, false}, {IDM_PASTE, kOff, false}}},
       {IDM_FILES, 0, nullptr, {}},
-      {IDM_OPTIONS, 1, "1\t2\n", {}},
+      {IDM_OPTIONS, 1, "1\t2\n", {{IDM_AUTO_FIT_Y, kCheck, false}, {IDM_GRID, kCheck, false}}},
   };
   for (const Case& c : cases) {
     gAttributes.clear();
