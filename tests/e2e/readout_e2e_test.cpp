@@ -81,10 +81,12 @@ struct ReadoutTest : ::testing::Test, RunningCopy {
 TEST_F(ReadoutTest, TheBoxShowsTheValuesOfThePointUnderThePointerAndCopiesThem) {
   // Pel column 161 of 400 is x 40.4: the nearest row is x 40, y 80.
   PointerAt(161, 100);
-  const QImage shown = display.WaitForScreen([&](const QImage& s) { return CrosshairAt(s, 161); });
-  ASSERT_FALSE(shown.isNull()) << "no crosshair, " << KeepScreen("crosshair");
-  // The box above and right of the pointer, its "X" in white.
-  EXPECT_GT(client.Count(shown, kWhite, 170, 110, 260, 170), 0) << KeepScreen("box");
+  // The crosshair and then the box above and right of the pointer, its "X" in white: the
+  // drawing thread draws one after the other, so a screen may hold the first alone.
+  const QImage shown = display.WaitForScreen([&](const QImage& s) {
+    return CrosshairAt(s, 161) && client.Count(s, kWhite, 170, 110, 260, 170) > 0;
+  });
+  ASSERT_FALSE(shown.isNull()) << "no crosshair with its box, " << KeepScreen("box");
   ASSERT_TRUE(display.Focus(window));
   display.Xdotool({"key", "ctrl+shift+c"});
   EXPECT_TRUE(WaitFor([&] { return ClipboardPlainText() == "X\t40\n1\t80\n\n"; }))
