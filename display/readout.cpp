@@ -115,6 +115,10 @@ struct Kept {
 Kept Saved;  // drawing thread only
 std::atomic<std::uint32_t> DrawnCount{0};
 std::atomic<bool> Shown{false};
+// Set by the drawing thread before Draw reads the request and cleared once Shown says what
+// it drew: with Shown, it tells the main thread whether a readout is, or may be about to be,
+// on the client's pels.
+std::atomic<bool> Drawing{false};
 
 // A bitmap of at least the client's size (the screen's, so that it is made once).
 bool ReadyBitmap(std::int32_t width, std::int32_t height) {
@@ -219,7 +223,7 @@ void DrawBox(const pm::RectL& r, const BoxLayout& layout, const std::vector<Read
 
 // Draws the readout the request asks for over the client's pels, keeping those pels first.
 // Nothing while the pointer is away, the readout suspended, or the pointer outside the client.
-void Draw() {
+void DrawFromRequest() {
   const std::uint64_t request = Request.load();
   const pm::PointL at = PointOf(request);
   const std::int32_t width = App.ClientWidth;
@@ -267,6 +271,12 @@ void Draw() {
   DrawnCount.fetch_add(1);
 }
 
+void Draw() {
+  Drawing.store(true);
+  DrawFromRequest();
+  Drawing.store(false);
+}
+
 }  // namespace
 
 void ReadoutPointerAt(pm::PointL at) {
@@ -285,7 +295,9 @@ void SuspendReadout(bool suspended) {
       Ask(suspended ? request | kSuspended : request & ~(kSuspended | kInside));
   // Whatever the caller does next to the client's pels (a scale moved onto them) must not
   // meet a readout that is still drawn and would later put back the pels it kept.
-  if (suspended && serial != 0) AwaitServed(serial);
+  // With none shown and none being drawn there is nothing to wait for: a drawing thread
+  // that starts after the request was stored reads it, and draws nothing.
+  if (suspended && serial != 0 && (Shown.load() || Drawing.load())) AwaitServed(serial);
 }
 
 bool CopyReadoutText() {
@@ -394,5 +406,6 @@ void ResetReadout() {
   Saved = Kept{};
   PublishText({});
   Shown.store(false);
+  Drawing.store(false);
   DrawnCount.store(0);
 }
