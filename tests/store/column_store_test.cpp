@@ -488,6 +488,57 @@ TEST(XColumn, AppendXRunMatchesValueByValueAppends) {
   }
 }
 
+// Runs of X that are finite throughout take a shorter way than runs with a NaN or an
+// infinity: blocks with one such value, at the start, inside, or among the last few
+// values of a run, and blocks without, must come out as value by value appends do.
+TEST(XColumn, RunsWithAndWithoutOneNonFiniteValueMatchValueByValueAppends) {
+  struct Case {
+    const char* name;
+    int at;  // where the one other value goes; -1: none
+    double value;
+  };
+  const Case cases[] = {
+      {"all finite", -1, 0.0},         {"NaN first", 0, kXNaN},
+      {"NaN inside", 6, kXNaN},        {"infinity inside", 6, kXInf},
+      {"-infinity inside", 7, -kXInf}, {"infinity among the last", 1001, kXInf},
+      {"NaN last", 1002, kXNaN},
+  };
+  for (const Case& c : cases) {
+    for (const int start : {0, 998}) {
+      SCOPED_TRACE(testing::Message() << c.name << ", start " << start);
+      std::vector<double> xs;  // rising, with one step back, signed zeros and a new low
+      for (int i = 0; i < 1003; ++i) xs.push_back(kStampA + i * 0.001);
+      xs[3] = -0.0;
+      xs[4] = 0.0;
+      xs[500] = kStampA - 1;
+      if (c.at >= 0) xs[static_cast<std::size_t>(c.at)] = c.value;
+      ColumnStore byValue, byRun;
+      double low = kXInf, high = -kXInf;
+      for (int i = 0; i < start; ++i) {
+        AppendX(byValue, 0.5);
+        AppendX(byRun, 0.5);
+      }
+      for (const double x : xs) AppendX(byValue, x);
+      ASSERT_TRUE(AppendXRun(byRun, xs.data(), 1, static_cast<int>(xs.size()), low, high));
+      EXPECT_EQ(low, 0.0);
+      EXPECT_EQ(high, kStampA + (c.at == 1002 ? 1001 : 1002) * 0.001);
+      EXPECT_EQ(OrderOf(byRun, 0), OrderOf(byValue, 0));
+      ResetBlockCursor(byRun, 0);
+      ResetBlockCursor(byValue, 0);
+      for (XSpan r, v; NextBlockSpan(byRun, r) && NextBlockSpan(byValue, v);) {
+        ASSERT_EQ(r.count, v.count);
+        ASSERT_EQ(r.nonFinite, v.nonFinite);
+        ASSERT_EQ(r.minValue, v.minValue);
+        ASSERT_EQ(r.maxValue, v.maxValue);
+      }
+      const std::vector<double> a = XValues(byValue), b = XValues(byRun);
+      ASSERT_EQ(a.size(), b.size());
+      for (std::size_t i = 0; i < a.size(); ++i)
+        ASSERT_TRUE(a[i] == b[i] || (std::isnan(a[i]) && std::isnan(b[i]))) << i;
+    }
+  }
+}
+
 TEST(XColumn, BlocksOfAThousandChargedTheirTwoPages) {
   ColumnStore store;
   SetStoreBudget(store, kXBlockCost + kBlockCost);
