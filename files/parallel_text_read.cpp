@@ -20,6 +20,7 @@
 #include "files/row_batch.h"
 #include "files/text_reader.h"
 #include "files/text_scan.h"
+#include "store/column_store.h"
 #include "store/plot_manager.h"
 
 namespace {
@@ -165,6 +166,7 @@ class PieceRows {
   const double* Xs() const { return keepsX_ ? xs_.data.get() : nullptr; }
   const std::vector<Run>& Runs() const { return runs_; }
   std::size_t Size() const { return size_; }
+  std::size_t RowCount() const { return rows_; }
   Floats TakeColumns() { return std::move(columns_); }
   Doubles TakeXs() { return std::move(xs_); }
 
@@ -206,6 +208,9 @@ struct Pieces {
   std::int32_t columnBase;
   const std::atomic<std::uint32_t>& state;
   std::atomic<bool> cancelled{false};  // the worker needs no more pieces
+  // The store's bytes that the pieces parsed on the pool will take, about: as it passes
+  // each slab's worth, the task that passes it stashes a slab for the worker.
+  std::atomic<std::uint64_t> storeBytes{0};
   std::mutex mutex;
   std::condition_variable finished;
   int running = 0;  // tasks not yet done, under mutex
@@ -261,11 +266,15 @@ class PieceRead {
         pieceCount_((fileEnd - begin + pieceSize_ - 1) / pieceSize_),
         row_(firstRow) {}
 
-  // Every task ends before the pieces they fill go.
+  // Every task ends before the pieces they fill go; slabs stashed for pieces that were
+  // not added go back.
   ~PieceRead() {
     shared_.cancelled.store(true, std::memory_order_relaxed);
-    std::unique_lock lock(shared_.mutex);
-    shared_.finished.wait(lock, [this] { return shared_.running == 0; });
+    {
+      std::unique_lock lock(shared_.mutex);
+      shared_.finished.wait(lock, [this] { return shared_.running == 0; });
+    }
+    DropStashedSlabs();
   }
 
   // Pieces are handed to the pool a batch at a time (half as many as it has threads),
@@ -297,7 +306,10 @@ class PieceRead {
       ++next_;
       tasks.emplace_back([this, piece] {
         const bool parsed = !piece->claimed.exchange(true, std::memory_order_acq_rel);
-        if (parsed) ParsePiece(shared_, *piece);
+        if (parsed) {
+          ParsePiece(shared_, *piece);
+          StashFor(*piece);
+        }
         std::lock_guard lock(shared_.mutex);
         if (parsed) piece->done = true;
         --shared_.running;
@@ -310,6 +322,19 @@ class PieceRead {
       shared_.running += static_cast<int>(tasks.size());
     }
     RunOnReadPool(std::move(tasks));
+  }
+
+  // Faults in the memory that the piece's rows will take in the store (block headers
+  // and the partial blocks left out, so a little less) a slab at a time, on the pool
+  // thread that parsed it, before the worker needs it.
+  void StashFor(const Piece& piece) {
+    if (!piece.rows) return;
+    const std::size_t values = piece.rows->Size();
+    const std::size_t xs = piece.rows->Xs() ? piece.rows->RowCount() : 0;
+    const std::uint64_t bytes = xs * sizeof(double) + (values - xs) * sizeof(float);
+    const std::uint64_t before = shared_.storeBytes.fetch_add(bytes, std::memory_order_relaxed);
+    const auto slabs = static_cast<int>((before + bytes) / kSlabBytes - before / kSlabBytes);
+    if (slabs > 0) StashSlabs(slabs);
   }
 
   // The next piece in file order, once it is parsed. Meanwhile the worker parses it

@@ -33,6 +33,23 @@ void* MapSlab() {
   return slab;
 }
 
+// Slabs mapped and faulted in ahead by StashSlabs, for the next growth of any pool.
+std::mutex stashMutex;
+std::vector<void*> stashedSlabs;
+
+// A stashed slab when there is one, else a new one.
+void* TakeSlab() {
+  {
+    std::lock_guard lock(stashMutex);
+    if (!stashedSlabs.empty()) {
+      void* slab = stashedSlabs.back();
+      stashedSlabs.pop_back();
+      return slab;
+    }
+  }
+  return MapSlab();
+}
+
 template <class Block>
 void ReleasePool(BasicPool<Block>& pool) {
   for (void* slab : pool.slabs) munmap(slab, kSlabBytes);
@@ -42,7 +59,7 @@ void ReleasePool(BasicPool<Block>& pool) {
 // Maps one more slab and puts all its blocks on the free list.
 template <class Block>
 bool GrowPool(BasicPool<Block>& pool) {
-  void* slab = MapSlab();
+  void* slab = TakeSlab();
   if (!slab) return false;
   pool.slabs.push_back(slab);
   constexpr std::size_t kPerSlab = kSlabBytes / sizeof(Block);
@@ -489,6 +506,26 @@ int ScanChain(const BasicBlock<Value>* first, Value& min, Value& max) {
 }
 
 }  // namespace
+
+void StashSlabs(int slabs) {
+  for (int i = 0; i < slabs; ++i) {
+    void* slab = MapSlab();
+    if (!slab) return;
+    // A write to each page faults it in (and has it zeroed) here.
+    for (std::size_t at = 0; at < kSlabBytes; at += 4096) static_cast<volatile char*>(slab)[at] = 0;
+    std::lock_guard lock(stashMutex);
+    stashedSlabs.push_back(slab);
+  }
+}
+
+void DropStashedSlabs() {
+  std::vector<void*> slabs;
+  {
+    std::lock_guard lock(stashMutex);
+    slabs.swap(stashedSlabs);
+  }
+  for (void* slab : slabs) munmap(slab, kSlabBytes);
+}
 
 std::size_t DefaultStoreBudget() {
   const std::uint64_t usable = UsableMemory();

@@ -539,6 +539,23 @@ TEST(XColumn, RunsWithAndWithoutOneNonFiniteValueMatchValueByValueAppends) {
   }
 }
 
+// Slabs stashed ahead go one to each store that grows, and count as its own.
+TEST(ColumnStore, StashedSlabsGoToOneStoreEach) {
+  StashSlabs(2);
+  ColumnStore first, second;
+  std::vector<float> ones(kBlockValues, 1.0f), twos(kBlockValues, 2.0f);
+  CopyIn(first, 1, ones.data(), kBlockValues);
+  CopyIn(second, 1, twos.data(), kBlockValues);
+  DropStashedSlabs();
+  EXPECT_EQ(StoreBytes(first), kSlabBytes);
+  EXPECT_EQ(StoreBytes(second), kSlabBytes);
+  std::vector<float> out(kBlockValues);
+  ASSERT_EQ(CopyOut(out.data(), first.slots[1]), kBlockValues);
+  EXPECT_EQ(out, ones);
+  ASSERT_EQ(CopyOut(out.data(), second.slots[1]), kBlockValues);
+  EXPECT_EQ(out, twos);
+}
+
 TEST(XColumn, BlocksOfAThousandChargedTheirTwoPages) {
   ColumnStore store;
   SetStoreBudget(store, kXBlockCost + kBlockCost);
