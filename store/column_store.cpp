@@ -309,12 +309,60 @@ void RunOrder(const Value* v, int k, bool allFinite, Value& last, std::uint32_t&
 }
 
 #if defined(__SSE2__)
-// RunBounds and RunOrder in one pass for k doubles in a row, when all of them are
-// finite, as most runs of X are: with NaN and the infinities out of the way the bounds
-// need no masks, and each value is compared with its neighbour while it is in a
-// register. It gives what the two give, lane for lane and bit for bit, and changes
-// nothing but out when some value is not finite (found after the pass: a NaN by an
-// unordered compare, an infinity by the bounds it reaches), so that they run instead.
+// RunBounds and RunOrder in one pass for k values in a row, when all of them are
+// finite, as most runs are: with NaN and the infinities out of the way the bounds need
+// no masks, and each value is compared with its neighbour while it is in a register.
+// It gives what the two give, lane for lane and bit for bit, and changes nothing but
+// out when some value is not finite (found after the pass: a NaN by an unordered
+// compare, an infinity by the bounds it reaches), so that they run instead.
+bool FiniteRunBoundsAndOrder(float* out, const float* src, int k, float& lo, float& hi, float& last,
+                             std::uint32_t& breaks) {
+  constexpr int kLanes = 4;
+  __m128 low = _mm_set1_ps(lo), high = _mm_set1_ps(hi);
+  __m128 unordered = _mm_setzero_ps(), falls = _mm_setzero_ps(), rises = _mm_setzero_ps();
+  __m128 before = _mm_set1_ps(last);  // its last lane precedes the next four
+  int i = 0;
+  for (; i + kLanes <= k; i += kLanes) {
+    const __m128 v = _mm_loadu_ps(src + i);
+    _mm_storeu_ps(out + i, v);
+    unordered = _mm_or_ps(unordered, _mm_cmpunord_ps(v, v));
+    low = _mm_min_ps(v, low);
+    high = _mm_max_ps(v, high);
+    // [before3, before3, v0, v0], then [before3, v0, v1, v2]: each value's neighbour.
+    const __m128 joint = _mm_shuffle_ps(before, v, _MM_SHUFFLE(0, 0, 3, 3));
+    const __m128 previous = _mm_shuffle_ps(joint, v, _MM_SHUFFLE(2, 1, 2, 0));
+    falls = _mm_or_ps(falls, _mm_cmplt_ps(v, previous));
+    rises = _mm_or_ps(rises, _mm_cmpgt_ps(v, previous));
+    before = v;
+  }
+  float lanesLo[kLanes], lanesHi[kLanes];
+  _mm_storeu_ps(lanesLo, low);
+  _mm_storeu_ps(lanesHi, high);
+  if (_mm_movemask_ps(unordered)) return false;
+  for (int lane = 0; lane < kLanes; ++lane)
+    if (lanesHi[lane] == kInf || lanesLo[lane] == -kInf) return false;
+  std::uint32_t down = _mm_movemask_ps(falls) != 0;
+  std::uint32_t up = _mm_movemask_ps(rises) != 0;
+  for (; i < k; ++i) {
+    const float v = src[i];
+    if (!IsFiniteValue(v)) return false;
+    out[i] = v;
+    lanesLo[0] = std::min(lanesLo[0], v);
+    lanesHi[0] = std::max(lanesHi[0], v);
+    const float previous = i > 0 ? src[i - 1] : last;
+    down |= v < previous;
+    up |= v > previous;
+  }
+  for (int lane = 0; lane < kLanes; ++lane) {
+    lo = std::min(lo, lanesLo[lane]);
+    hi = std::max(hi, lanesHi[lane]);
+  }
+  breaks |= (down ? kFalls : 0u) | (up ? kRises : 0u);
+  last = src[k - 1];
+  return true;
+}
+
+// The same for doubles, two to a register and four values a step.
 bool FiniteRunBoundsAndOrder(double* out, const double* src, int k, double& lo, double& hi,
                              double& last, std::uint32_t& breaks) {
   constexpr int kLanes = 4;
@@ -392,8 +440,7 @@ bool AppendRunTo(ColumnStore& store, std::atomic<BasicBlock<Value>*>& head, cons
     std::uint32_t breaks = chain->orderBreaks.load(std::memory_order_relaxed);
     bool done = false;
 #if defined(__SSE2__)
-    if constexpr (std::is_same_v<Value, double>)
-      done = stride == 1 && FiniteRunBoundsAndOrder(out, src, k, lo, hi, lastFinite, breaks);
+    done = stride == 1 && FiniteRunBoundsAndOrder(out, src, k, lo, hi, lastFinite, breaks);
 #endif
     if (!done) {
       const std::int32_t nonFiniteBefore = nonFinite;
