@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <cstring>
 #include <deque>
+#include <functional>
 #include <memory>
 #include <mutex>
 #include <optional>
@@ -19,6 +20,7 @@
 #include "files/row_batch.h"
 #include "files/text_reader.h"
 #include "files/text_scan.h"
+#include "store/column_store.h"
 #include "store/plot_manager.h"
 
 namespace {
@@ -164,6 +166,7 @@ class PieceRows {
   const double* Xs() const { return keepsX_ ? xs_.data.get() : nullptr; }
   const std::vector<Run>& Runs() const { return runs_; }
   std::size_t Size() const { return size_; }
+  std::size_t RowCount() const { return rows_; }
   Floats TakeColumns() { return std::move(columns_); }
   Doubles TakeXs() { return std::move(xs_); }
 
@@ -205,6 +208,9 @@ struct Pieces {
   std::int32_t columnBase;
   const std::atomic<std::uint32_t>& state;
   std::atomic<bool> cancelled{false};  // the worker needs no more pieces
+  // The store's bytes that the pieces parsed on the pool will take, about: as it passes
+  // each slab's worth, the task that passes it stashes a slab for the worker.
+  std::atomic<std::uint64_t> storeBytes{0};
   std::mutex mutex;
   std::condition_variable finished;
   int running = 0;  // tasks not yet done, under mutex
@@ -260,19 +266,27 @@ class PieceRead {
         pieceCount_((fileEnd - begin + pieceSize_ - 1) / pieceSize_),
         row_(firstRow) {}
 
-  // Every task ends before the pieces they fill go.
+  // Every task ends before the pieces they fill go; slabs stashed for pieces that were
+  // not added go back.
   ~PieceRead() {
     shared_.cancelled.store(true, std::memory_order_relaxed);
-    std::unique_lock lock(shared_.mutex);
-    shared_.finished.wait(lock, [this] { return shared_.running == 0; });
+    {
+      std::unique_lock lock(shared_.mutex);
+      shared_.finished.wait(lock, [this] { return shared_.running == 0; });
+    }
+    DropStashedSlabs();
   }
 
+  // Pieces are handed to the pool a batch at a time (half as many as it has threads),
+  // each batch for the price of one wake, while up to `window` are in flight.
   std::int32_t Run() {
-    const std::size_t window = 2 * static_cast<std::size_t>(std::max(ReadPoolThreads(), 1)) + 1;
-    while (next_ < pieceCount_ && inFlight_.size() < window) Submit();
+    const std::size_t threads = static_cast<std::size_t>(std::max(ReadPoolThreads(), 1));
+    const std::size_t window = 2 * threads + 1;
+    const std::size_t batch = (threads + 1) / 2;
+    Submit(window);
     for (std::uint64_t k = 0; k < pieceCount_; ++k) {
       const std::shared_ptr<Piece> piece = Take();
-      if (next_ < pieceCount_) Submit();
+      if (inFlight_.size() + batch <= window) Submit(window - inFlight_.size());
       if (const std::optional<ScanEnd> end = Add(*piece))
         return text_scan::FinishTextRead(op_, batch_, *end);
     }
@@ -280,30 +294,54 @@ class PieceRead {
   }
 
  private:
-  void Submit() {
-    auto piece = std::make_shared<Piece>();
-    piece->begin = begin_ + next_ * pieceSize_;
-    piece->end = std::min<std::uint64_t>(piece->begin + pieceSize_, shared_.fileEnd);
-    piece->first = next_ == 0;
-    inFlight_.push_back(piece);
-    ++next_;
+  // Up to `count` more pieces, in file order, to the pool.
+  void Submit(std::size_t count) {
+    std::vector<std::function<void()>> tasks;
+    while (next_ < pieceCount_ && tasks.size() < count) {
+      auto piece = std::make_shared<Piece>();
+      piece->begin = begin_ + next_ * pieceSize_;
+      piece->end = std::min<std::uint64_t>(piece->begin + pieceSize_, shared_.fileEnd);
+      piece->first = next_ == 0;
+      inFlight_.push_back(piece);
+      ++next_;
+      tasks.emplace_back([this, piece] {
+        const bool parsed = !piece->claimed.exchange(true, std::memory_order_acq_rel);
+        if (parsed) {
+          ParsePiece(shared_, *piece);
+          StashFor(*piece);
+        }
+        std::lock_guard lock(shared_.mutex);
+        if (parsed) piece->done = true;
+        --shared_.running;
+        shared_.finished.notify_all();
+      });
+    }
+    if (tasks.empty()) return;
     {
       std::lock_guard lock(shared_.mutex);
-      ++shared_.running;
+      shared_.running += static_cast<int>(tasks.size());
     }
-    RunOnReadPool([this, piece] {
-      const bool parsed = !piece->claimed.exchange(true, std::memory_order_acq_rel);
-      if (parsed) ParsePiece(shared_, *piece);
-      std::lock_guard lock(shared_.mutex);
-      if (parsed) piece->done = true;
-      --shared_.running;
-      shared_.finished.notify_all();
-    });
+    RunOnReadPool(std::move(tasks));
   }
 
-  // The next piece in file order, once it is parsed. Meanwhile the worker parses pieces
-  // that no pool thread has begun, the latest first, so that a small pool does not
-  // leave it waiting.
+  // Faults in the memory that the piece's rows will take in the store (block headers
+  // and the partial blocks left out, so a little less) a slab at a time, on the pool
+  // thread that parsed it, before the worker needs it.
+  void StashFor(const Piece& piece) {
+    if (!piece.rows) return;
+    const std::size_t values = piece.rows->Size();
+    const std::size_t xs = piece.rows->Xs() ? piece.rows->RowCount() : 0;
+    const std::uint64_t bytes = xs * sizeof(double) + (values - xs) * sizeof(float);
+    const std::uint64_t before = shared_.storeBytes.fetch_add(bytes, std::memory_order_relaxed);
+    const auto slabs = static_cast<int>((before + bytes) / kSlabBytes - before / kSlabBytes);
+    if (slabs > 0) StashSlabs(slabs);
+  }
+
+  // The next piece in file order, once it is parsed. Meanwhile the worker parses it
+  // when no pool thread has begun it, and otherwise a later piece that none has begun,
+  // the latest first, but only while the pool is behind (more such pieces than it has
+  // threads): a piece takes many times longer to parse than to add, so a worker that
+  // parses while the pool keeps up only holds back the pieces that are ready.
   std::shared_ptr<Piece> Take() {
     std::shared_ptr<Piece> piece = std::move(inFlight_.front());
     inFlight_.pop_front();
@@ -314,8 +352,11 @@ class PieceRead {
       }
       Piece* unclaimed =
           piece->claimed.exchange(true, std::memory_order_acq_rel) ? nullptr : piece.get();
-      for (auto later = inFlight_.rbegin(); !unclaimed && later != inFlight_.rend(); ++later)
-        if (!(*later)->claimed.exchange(true, std::memory_order_acq_rel)) unclaimed = later->get();
+      if (!unclaimed && PoolBehind()) {
+        for (auto later = inFlight_.rbegin(); !unclaimed && later != inFlight_.rend(); ++later)
+          if (!(*later)->claimed.exchange(true, std::memory_order_acq_rel))
+            unclaimed = later->get();
+      }
       if (!unclaimed) break;
       ParsePiece(shared_, *unclaimed);
       std::lock_guard lock(shared_.mutex);
@@ -324,6 +365,15 @@ class PieceRead {
     std::unique_lock lock(shared_.mutex);
     shared_.finished.wait(lock, [&] { return piece->done; });
     return piece;
+  }
+
+  // Whether more pieces in flight wait for a thread than the pool has threads.
+  bool PoolBehind() const {
+    const std::size_t threads = static_cast<std::size_t>(std::max(ReadPoolThreads(), 1));
+    std::size_t waiting = 0;
+    for (const std::shared_ptr<Piece>& later : inFlight_)
+      if (!later->claimed.load(std::memory_order_relaxed) && ++waiting > threads) return true;
+    return false;
   }
 
   // Adds the piece's rows, a run at a time, as the one-thread read adds them; how the

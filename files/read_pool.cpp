@@ -37,27 +37,47 @@ class ReadPool {
     wake_.notify_all();
   }  // the threads are joined as threads_ goes
 
-  void Run(std::function<void()> task) {
+  // Wakes one idle thread, unless every idle thread is being woken already; the woken
+  // thread wakes the next while tasks are left, so that the caller pays for one wake
+  // however many tasks it hands over.
+  void Run(std::vector<std::function<void()>> tasks) {
+    bool wake = false;
     {
       std::lock_guard lock(mutex_);
-      tasks_.push_back(std::move(task));
+      for (auto& task : tasks) tasks_.push_back(std::move(task));
+      wake = WakeLocked();
     }
-    wake_.notify_one();
+    if (wake) wake_.notify_one();
   }
 
  private:
+  // Whether an idle thread is to be woken, counted as being woken when it is.
+  bool WakeLocked() {
+    if (tasks_.empty() || idle_ <= waking_) return false;
+    ++waking_;
+    return true;
+  }
+
   void Serve(int nice) {
     // On Linux a thread id names one thread: only this one is lowered.
     setpriority(PRIO_PROCESS, static_cast<id_t>(gettid()), nice);
     for (;;) {
       std::function<void()> task;
+      bool wake = false;
       {
         std::unique_lock lock(mutex_);
-        wake_.wait(lock, [this] { return ending_ || !tasks_.empty(); });
+        while (!ending_ && tasks_.empty()) {
+          ++idle_;
+          wake_.wait(lock);
+          --idle_;
+          if (waking_ > 0) --waking_;  // a spurious wake may take one: at worst a wake more
+        }
         if (tasks_.empty()) return;
         task = std::move(tasks_.front());
         tasks_.pop_front();
+        wake = WakeLocked();
       }
+      if (wake) wake_.notify_one();
       task();
     }
   }
@@ -66,6 +86,8 @@ class ReadPool {
   std::condition_variable wake_;
   std::deque<std::function<void()>> tasks_;
   bool ending_ = false;
+  int idle_ = 0;                       // threads waiting for a task
+  int waking_ = 0;                     // of them, notified and not yet awake
   std::vector<std::jthread> threads_;  // last: they end before what they use goes
 };
 
@@ -77,10 +99,16 @@ int ReadPoolThreads() {
 }
 
 void RunOnReadPool(std::function<void()> task) {
+  std::vector<std::function<void()>> tasks;
+  tasks.push_back(std::move(task));
+  RunOnReadPool(std::move(tasks));
+}
+
+void RunOnReadPool(std::vector<std::function<void()>> tasks) {
   if (ReadPoolThreads() == 0) {
-    task();
+    for (auto& task : tasks) task();
     return;
   }
   static ReadPool pool(ReadPoolThreads());
-  pool.Run(std::move(task));
+  pool.Run(std::move(tasks));
 }

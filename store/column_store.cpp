@@ -33,6 +33,23 @@ void* MapSlab() {
   return slab;
 }
 
+// Slabs mapped and faulted in ahead by StashSlabs, for the next growth of any pool.
+std::mutex stashMutex;
+std::vector<void*> stashedSlabs;
+
+// A stashed slab when there is one, else a new one.
+void* TakeSlab() {
+  {
+    std::lock_guard lock(stashMutex);
+    if (!stashedSlabs.empty()) {
+      void* slab = stashedSlabs.back();
+      stashedSlabs.pop_back();
+      return slab;
+    }
+  }
+  return MapSlab();
+}
+
 template <class Block>
 void ReleasePool(BasicPool<Block>& pool) {
   for (void* slab : pool.slabs) munmap(slab, kSlabBytes);
@@ -42,7 +59,7 @@ void ReleasePool(BasicPool<Block>& pool) {
 // Maps one more slab and puts all its blocks on the free list.
 template <class Block>
 bool GrowPool(BasicPool<Block>& pool) {
-  void* slab = MapSlab();
+  void* slab = TakeSlab();
   if (!slab) return false;
   pool.slabs.push_back(slab);
   constexpr std::size_t kPerSlab = kSlabBytes / sizeof(Block);
@@ -291,6 +308,112 @@ void RunOrder(const Value* v, int k, bool allFinite, Value& last, std::uint32_t&
   }
 }
 
+#if defined(__SSE2__)
+// RunBounds and RunOrder in one pass for k values in a row, when all of them are
+// finite, as most runs are: with NaN and the infinities out of the way the bounds need
+// no masks, and each value is compared with its neighbour while it is in a register.
+// It gives what the two give, lane for lane and bit for bit, and changes nothing but
+// out when some value is not finite (found after the pass: a NaN by an unordered
+// compare, an infinity by the bounds it reaches), so that they run instead.
+bool FiniteRunBoundsAndOrder(float* out, const float* src, int k, float& lo, float& hi, float& last,
+                             std::uint32_t& breaks) {
+  constexpr int kLanes = 4;
+  __m128 low = _mm_set1_ps(lo), high = _mm_set1_ps(hi);
+  __m128 unordered = _mm_setzero_ps(), falls = _mm_setzero_ps(), rises = _mm_setzero_ps();
+  __m128 before = _mm_set1_ps(last);  // its last lane precedes the next four
+  int i = 0;
+  for (; i + kLanes <= k; i += kLanes) {
+    const __m128 v = _mm_loadu_ps(src + i);
+    _mm_storeu_ps(out + i, v);
+    unordered = _mm_or_ps(unordered, _mm_cmpunord_ps(v, v));
+    low = _mm_min_ps(v, low);
+    high = _mm_max_ps(v, high);
+    // [before3, before3, v0, v0], then [before3, v0, v1, v2]: each value's neighbour.
+    const __m128 joint = _mm_shuffle_ps(before, v, _MM_SHUFFLE(0, 0, 3, 3));
+    const __m128 previous = _mm_shuffle_ps(joint, v, _MM_SHUFFLE(2, 1, 2, 0));
+    falls = _mm_or_ps(falls, _mm_cmplt_ps(v, previous));
+    rises = _mm_or_ps(rises, _mm_cmpgt_ps(v, previous));
+    before = v;
+  }
+  float lanesLo[kLanes], lanesHi[kLanes];
+  _mm_storeu_ps(lanesLo, low);
+  _mm_storeu_ps(lanesHi, high);
+  if (_mm_movemask_ps(unordered)) return false;
+  for (int lane = 0; lane < kLanes; ++lane)
+    if (lanesHi[lane] == kInf || lanesLo[lane] == -kInf) return false;
+  std::uint32_t down = _mm_movemask_ps(falls) != 0;
+  std::uint32_t up = _mm_movemask_ps(rises) != 0;
+  for (; i < k; ++i) {
+    const float v = src[i];
+    if (!IsFiniteValue(v)) return false;
+    out[i] = v;
+    lanesLo[0] = std::min(lanesLo[0], v);
+    lanesHi[0] = std::max(lanesHi[0], v);
+    const float previous = i > 0 ? src[i - 1] : last;
+    down |= v < previous;
+    up |= v > previous;
+  }
+  for (int lane = 0; lane < kLanes; ++lane) {
+    lo = std::min(lo, lanesLo[lane]);
+    hi = std::max(hi, lanesHi[lane]);
+  }
+  breaks |= (down ? kFalls : 0u) | (up ? kRises : 0u);
+  last = src[k - 1];
+  return true;
+}
+
+// The same for doubles, two to a register and four values a step.
+bool FiniteRunBoundsAndOrder(double* out, const double* src, int k, double& lo, double& hi,
+                             double& last, std::uint32_t& breaks) {
+  constexpr int kLanes = 4;
+  __m128d low0 = _mm_set1_pd(lo), low1 = low0, high0 = _mm_set1_pd(hi), high1 = high0;
+  __m128d unordered = _mm_setzero_pd(), falls = _mm_setzero_pd(), rises = _mm_setzero_pd();
+  __m128d before = _mm_set1_pd(last);  // its high lane precedes the next pair
+  int i = 0;
+  for (; i + kLanes <= k; i += kLanes) {
+    const __m128d a = _mm_loadu_pd(src + i), b = _mm_loadu_pd(src + i + 2);
+    _mm_storeu_pd(out + i, a);
+    _mm_storeu_pd(out + i + 2, b);
+    unordered = _mm_or_pd(unordered, _mm_cmpunord_pd(a, b));
+    low0 = _mm_min_pd(a, low0);
+    low1 = _mm_min_pd(b, low1);
+    high0 = _mm_max_pd(a, high0);
+    high1 = _mm_max_pd(b, high1);
+    const __m128d beforeA = _mm_shuffle_pd(before, a, 1), beforeB = _mm_shuffle_pd(a, b, 1);
+    falls = _mm_or_pd(falls, _mm_or_pd(_mm_cmplt_pd(a, beforeA), _mm_cmplt_pd(b, beforeB)));
+    rises = _mm_or_pd(rises, _mm_or_pd(_mm_cmpgt_pd(a, beforeA), _mm_cmpgt_pd(b, beforeB)));
+    before = b;
+  }
+  double lanesLo[kLanes], lanesHi[kLanes];
+  _mm_storeu_pd(lanesLo, low0);
+  _mm_storeu_pd(lanesLo + 2, low1);
+  _mm_storeu_pd(lanesHi, high0);
+  _mm_storeu_pd(lanesHi + 2, high1);
+  if (_mm_movemask_pd(unordered)) return false;
+  for (int lane = 0; lane < kLanes; ++lane)
+    if (lanesHi[lane] == kInfX || lanesLo[lane] == -kInfX) return false;
+  std::uint32_t down = static_cast<std::uint32_t>(_mm_movemask_pd(falls));
+  std::uint32_t up = static_cast<std::uint32_t>(_mm_movemask_pd(rises));
+  for (; i < k; ++i) {
+    const double v = src[i];
+    if (!IsFiniteValue(v)) return false;
+    out[i] = v;
+    lanesLo[0] = std::min(lanesLo[0], v);
+    lanesHi[0] = std::max(lanesHi[0], v);
+    const double previous = i > 0 ? src[i - 1] : last;
+    down |= v < previous;
+    up |= v > previous;
+  }
+  for (int lane = 0; lane < kLanes; ++lane) {
+    lo = std::min(lo, lanesLo[lane]);
+    hi = std::max(hi, lanesHi[lane]);
+  }
+  breaks |= (down ? kFalls : 0u) | (up ? kRises : 0u);
+  last = src[k - 1];
+  return true;
+}
+#endif
+
 // Appends a run to the chain in head, a block at a time (AppendRun, AppendXRun).
 template <class Value>
 bool AppendRunTo(ColumnStore& store, std::atomic<BasicBlock<Value>*>& head, const Value* src,
@@ -313,12 +436,18 @@ bool AppendRunTo(ColumnStore& store, std::atomic<BasicBlock<Value>*>& head, cons
     Value hi = last->maxValue.load(std::memory_order_relaxed);
     std::int32_t nonFinite = last->nonFinite.load(std::memory_order_relaxed);
     Value* out = last->values + have;
-    const std::int32_t nonFiniteBefore = nonFinite;
-    RunBounds(out, src, stride, k, lo, hi, nonFinite);
-    src += stride * k;
     Block* chain = head.load(std::memory_order_relaxed);
     std::uint32_t breaks = chain->orderBreaks.load(std::memory_order_relaxed);
-    RunOrder(out, k, nonFinite == nonFiniteBefore, lastFinite, breaks);
+    bool done = false;
+#if defined(__SSE2__)
+    done = stride == 1 && FiniteRunBoundsAndOrder(out, src, k, lo, hi, lastFinite, breaks);
+#endif
+    if (!done) {
+      const std::int32_t nonFiniteBefore = nonFinite;
+      RunBounds(out, src, stride, k, lo, hi, nonFinite);
+      RunOrder(out, k, nonFinite == nonFiniteBefore, lastFinite, breaks);
+    }
+    src += stride * k;
     chain->orderBreaks.store(static_cast<std::uint16_t>(breaks), std::memory_order_relaxed);
     last->minValue.store(lo, std::memory_order_relaxed);
     last->maxValue.store(hi, std::memory_order_relaxed);
@@ -424,6 +553,26 @@ int ScanChain(const BasicBlock<Value>* first, Value& min, Value& max) {
 }
 
 }  // namespace
+
+void StashSlabs(int slabs) {
+  for (int i = 0; i < slabs; ++i) {
+    void* slab = MapSlab();
+    if (!slab) return;
+    // A write to each page faults it in (and has it zeroed) here.
+    for (std::size_t at = 0; at < kSlabBytes; at += 4096) static_cast<volatile char*>(slab)[at] = 0;
+    std::lock_guard lock(stashMutex);
+    stashedSlabs.push_back(slab);
+  }
+}
+
+void DropStashedSlabs() {
+  std::vector<void*> slabs;
+  {
+    std::lock_guard lock(stashMutex);
+    slabs.swap(stashedSlabs);
+  }
+  for (void* slab : slabs) munmap(slab, kSlabBytes);
+}
 
 std::size_t DefaultStoreBudget() {
   const std::uint64_t usable = UsableMemory();

@@ -142,6 +142,13 @@ bool ReserveBlocks(ColumnStore& store, std::size_t blocks, std::size_t xBlocks =
 // Blocks a column needs to take n more values (X blocks for slot 0).
 std::size_t BlocksNeeded(const ColumnStore& store, int column, int n);
 
+// Maps `slabs` slabs and faults them in, on any thread, for the pools of any store to
+// take as they next grow: a thread that knows the appending thread will soon need
+// memory can so take the page faults and the zeroing of fresh pages off it. The
+// slabs are no store's until one takes them; DropStashedSlabs returns those left.
+void StashSlabs(int slabs);
+void DropStashedSlabs();
+
 // Bytes the store holds from the system (slabs of both kinds), for the memory figures.
 std::size_t StoreBytes(const ColumnStore& store);
 

@@ -488,6 +488,146 @@ TEST(XColumn, AppendXRunMatchesValueByValueAppends) {
   }
 }
 
+// Runs of X that are finite throughout take a shorter way than runs with a NaN or an
+// infinity: blocks with one such value, at the start, inside, or among the last few
+// values of a run, and blocks without, must come out as value by value appends do.
+TEST(XColumn, RunsWithAndWithoutOneNonFiniteValueMatchValueByValueAppends) {
+  struct Case {
+    const char* name;
+    int at;  // where the one other value goes; -1: none
+    double value;
+  };
+  const Case cases[] = {
+      {"all finite", -1, 0.0},         {"NaN first", 0, kXNaN},
+      {"NaN inside", 6, kXNaN},        {"infinity inside", 6, kXInf},
+      {"-infinity inside", 7, -kXInf}, {"infinity among the last", 1001, kXInf},
+      {"NaN last", 1002, kXNaN},
+  };
+  for (const Case& c : cases) {
+    for (const int start : {0, 998}) {
+      SCOPED_TRACE(testing::Message() << c.name << ", start " << start);
+      std::vector<double> xs;  // rising, with one step back, signed zeros and a new low
+      for (int i = 0; i < 1003; ++i) xs.push_back(kStampA + i * 0.001);
+      xs[3] = -0.0;
+      xs[4] = 0.0;
+      xs[500] = kStampA - 1;
+      if (c.at >= 0) xs[static_cast<std::size_t>(c.at)] = c.value;
+      ColumnStore byValue, byRun;
+      double low = kXInf, high = -kXInf;
+      for (int i = 0; i < start; ++i) {
+        AppendX(byValue, 0.5);
+        AppendX(byRun, 0.5);
+      }
+      for (const double x : xs) AppendX(byValue, x);
+      ASSERT_TRUE(AppendXRun(byRun, xs.data(), 1, static_cast<int>(xs.size()), low, high));
+      EXPECT_EQ(low, 0.0);
+      EXPECT_EQ(high, kStampA + (c.at == 1002 ? 1001 : 1002) * 0.001);
+      EXPECT_EQ(OrderOf(byRun, 0), OrderOf(byValue, 0));
+      ResetBlockCursor(byRun, 0);
+      ResetBlockCursor(byValue, 0);
+      for (XSpan r, v; NextBlockSpan(byRun, r) && NextBlockSpan(byValue, v);) {
+        ASSERT_EQ(r.count, v.count);
+        ASSERT_EQ(r.nonFinite, v.nonFinite);
+        ASSERT_EQ(r.minValue, v.minValue);
+        ASSERT_EQ(r.maxValue, v.maxValue);
+      }
+      const std::vector<double> a = XValues(byValue), b = XValues(byRun);
+      ASSERT_EQ(a.size(), b.size());
+      for (std::size_t i = 0; i < a.size(); ++i)
+        ASSERT_TRUE(a[i] == b[i] || (std::isnan(a[i]) && std::isnan(b[i]))) << i;
+    }
+  }
+}
+
+// The same for float columns, whose runs take a shorter way of their own.
+TEST(ColumnStore, RunsWithAndWithoutOneNonFiniteValueMatchValueByValueAppends) {
+  struct Case {
+    const char* name;
+    int at;  // where the one other value goes; -1: none
+    float value;
+  };
+  const Case cases[] = {
+      {"all finite", -1, 0.0f},       {"NaN first", 0, kNaN},
+      {"NaN inside", 6, kNaN},        {"infinity inside", 6, kInf},
+      {"-infinity inside", 7, -kInf}, {"infinity among the last", 1001, kInf},
+      {"NaN last", 1002, kNaN},
+  };
+  for (const Case& c : cases) {
+    for (const int start : {0, 998}) {
+      SCOPED_TRACE(testing::Message() << c.name << ", start " << start);
+      std::vector<float> src;  // rising, with one step back, signed zeros and a new low
+      for (int i = 0; i < 1003; ++i) src.push_back(100.0f + i * 0.25f);
+      src[3] = -0.0f;
+      src[4] = 0.0f;
+      src[500] = 99.0f;
+      if (c.at >= 0) src[static_cast<std::size_t>(c.at)] = c.value;
+      ColumnStore byValue, byRun;
+      float low = kInf, high = -kInf;
+      for (int i = 0; i < start; ++i) {
+        AppendValue(byValue, 4, 0.5f);
+        AppendValue(byRun, 4, 0.5f);
+      }
+      for (const float v : src) AppendValue(byValue, 4, v);
+      ASSERT_TRUE(AppendRun(byRun, 4, src.data(), 1, static_cast<int>(src.size()), low, high));
+      EXPECT_EQ(low, 0.0f);
+      EXPECT_EQ(high, 100.0f + (c.at == 1002 ? 1001 : 1002) * 0.25f);
+      EXPECT_EQ(OrderOf(byRun, 4), OrderOf(byValue, 4));
+      for (BlockSpan r, v; NextBlockSpan(byRun, 4, r) && NextBlockSpan(byValue, 4, v);) {
+        ASSERT_EQ(r.count, v.count);
+        ASSERT_EQ(r.nonFinite, v.nonFinite);
+        ASSERT_EQ(r.minValue, v.minValue);
+        ASSERT_EQ(r.maxValue, v.maxValue);
+      }
+      std::vector<float> a(3000), b(3000);
+      const int copied = CopyOut(a.data(), byValue.slots[4]);
+      ASSERT_EQ(CopyOut(b.data(), byRun.slots[4]), copied);
+      for (int i = 0; i < copied; ++i)
+        ASSERT_TRUE(a[i] == b[i] || (std::isnan(a[i]) && std::isnan(b[i]))) << i;
+    }
+  }
+}
+
+// A run is compared with its neighbours several values at a time: one fall in a rise,
+// or one rise in a fall, shows wherever it lies among them, also right after a gap.
+TEST(ColumnStore, OneBreakOfOrderShowsAtEveryPlaceInARun) {
+  for (const bool rising : {true, false}) {
+    for (int at = 1; at < 14; ++at) {
+      for (const bool gap : {false, true}) {
+        SCOPED_TRACE(testing::Message() << (rising ? "rise" : "fall") << ", break at " << at
+                                        << (gap ? " after a NaN" : ""));
+        std::vector<float> src;
+        for (int i = 0; i < 14; ++i) src.push_back(rising ? float(i) : -float(i));
+        // One step back from the last finite value before it, at `at`.
+        const int last = gap && at > 1 ? at - 2 : at - 1;
+        if (last != at - 1) src[static_cast<std::size_t>(at - 1)] = kNaN;
+        src[static_cast<std::size_t>(at)] =
+            src[static_cast<std::size_t>(last)] + (rising ? -0.5f : 0.5f);
+        ColumnStore store;
+        float low = kInf, high = -kInf;
+        ASSERT_TRUE(AppendRun(store, 4, src.data(), 1, 14, low, high));
+        EXPECT_EQ(OrderOf(store, 4), ColumnOrder::Unordered);
+      }
+    }
+  }
+}
+
+// Slabs stashed ahead go one to each store that grows, and count as its own.
+TEST(ColumnStore, StashedSlabsGoToOneStoreEach) {
+  StashSlabs(2);
+  ColumnStore first, second;
+  std::vector<float> ones(kBlockValues, 1.0f), twos(kBlockValues, 2.0f);
+  CopyIn(first, 1, ones.data(), kBlockValues);
+  CopyIn(second, 1, twos.data(), kBlockValues);
+  DropStashedSlabs();
+  EXPECT_EQ(StoreBytes(first), kSlabBytes);
+  EXPECT_EQ(StoreBytes(second), kSlabBytes);
+  std::vector<float> out(kBlockValues);
+  ASSERT_EQ(CopyOut(out.data(), first.slots[1]), kBlockValues);
+  EXPECT_EQ(out, ones);
+  ASSERT_EQ(CopyOut(out.data(), second.slots[1]), kBlockValues);
+  EXPECT_EQ(out, twos);
+}
+
 TEST(XColumn, BlocksOfAThousandChargedTheirTwoPages) {
   ColumnStore store;
   SetStoreBudget(store, kXBlockCost + kBlockCost);
