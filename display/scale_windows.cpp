@@ -18,6 +18,7 @@
 #include "platform/graphics.h"
 #include "platform/input.h"
 #include "platform/messages.h"
+#include "platform/params.h"
 #include "platform/windows.h"
 #include "resources/ids.h"
 
@@ -265,6 +266,18 @@ pm::MResult ScaleDialog(pm::Hwnd hwnd) {
   return 0;
 }
 
+// A scale lies over the plot: a wheel turned over it zooms the plot as it would beside it,
+// so it goes on to the client at the same place of the screen.
+pm::MResult PassWheelToClient(pm::Hwnd hwnd, pm::MParam mp1, pm::MParam mp2) {
+  pm::WindowPos pos;
+  if (!pm::QueryWindowPos(hwnd, &pos)) return 0;
+  const pm::PointL at = pm::PointerOf(mp1);
+  return pm::PostMsg(App.hwndClient, pm::WM_MOUSEWHEEL,
+                     pm::MpFromPoint({at.x + pos.x, at.y + pos.y}), mp2)
+             ? 1
+             : 0;
+}
+
 pm::MResult ScaleWindowProc(pm::Hwnd hwnd, pm::Msg msg, pm::MParam mp1, pm::MParam mp2) {
   std::uint16_t id = 0;
   ScaleRecord* r = RecordOf(hwnd, &id);
@@ -288,6 +301,8 @@ pm::MResult ScaleWindowProc(pm::Hwnd hwnd, pm::Msg msg, pm::MParam mp1, pm::MPar
       return 1;
     case pm::WM_BUTTON2DOWN:
       return ScaleDialog(hwnd);
+    case pm::WM_MOUSEWHEEL:
+      return PassWheelToClient(hwnd, mp1, mp2);
     case UM_PAINT:
       return 1;
     case UM_SCALE:

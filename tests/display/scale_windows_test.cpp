@@ -22,6 +22,7 @@
 #include "platform/graphics.h"
 #include "platform/input.h"
 #include "platform/messages.h"
+#include "platform/params.h"
 #include "platform/resources.h"
 #include "platform/simulate.h"
 #include "platform/windows.h"
@@ -363,6 +364,19 @@ TEST_F(ScaleWindowsTest, ThePickUpBoxIsAGreenOutlineOfTheScalesSizeAndKeepsTheCo
 
 // The dialog that button 2 asks for is not among the program's resources: nothing is
 // shown.
+TEST_F(ScaleWindowsTest, AWheelOverAScaleGoesOnToTheClientAtTheSamePlace) {
+  for (const pm::Hwnd scale : {x, y}) {
+    const pm::WindowPos pos = Pos(scale);
+    const pm::MParam wheel = pm::MpFromWheel(-2, pm::KC_CTRL);
+    EXPECT_EQ(pm::SendMsg(scale, pm::WM_MOUSEWHEEL, pm::MpFromPoint({3, 7}), wheel), 1u);
+    pm::Qmsg m;
+    ASSERT_TRUE(pm::PeekMsg(App.habMain, &m, App.hwndClient, pm::WM_MOUSEWHEEL, pm::WM_MOUSEWHEEL,
+                            pm::PM_REMOVE));
+    EXPECT_EQ(pm::PointerOf(m.mp1), (pm::PointL{pos.x + 3, pos.y + 7}));
+    EXPECT_EQ(m.mp2, wheel);
+  }
+}
+
 TEST_F(ScaleWindowsTest, Button2ShowsNothing) {
   pm::RegisterResources(ProgramResources());
   pm::GetLastError(App.habMain);
