@@ -49,7 +49,7 @@ inline constexpr std::uint16_t IDM_SAVE_PICTURE = 315;    // Files
 inline constexpr std::uint32_t IDS_OPEN_TITLE = 10;
 inline constexpr std::uint32_t IDS_SAVE_TITLE = 11;
 inline constexpr std::uint32_t IDS_IMPORT_TITLE = 12;
-inline constexpr std::uint32_t IDS_PICTURE_TITLE = 13;
+inline constexpr std::uint32_t IDS_PICTURE_TITLE = 14;
 inline constexpr std::uint32_t IDS_HELP_LIBRARY = 20;
 inline constexpr std::uint32_t IDS_HELP_TITLE = 21;
 
