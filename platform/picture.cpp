@@ -42,6 +42,8 @@ bool WriteSvg(const QImage& image, std::string_view path) {
   if (!file.open(QIODevice::WriteOnly | QIODevice::Truncate)) return false;
   QSvgGenerator svg;
   svg.setOutputDevice(&file);
+  // At CSS's 96 pels to the inch, so that a browser shows it pel for pel.
+  svg.setResolution(96);
   svg.setSize(image.size());
   svg.setViewBox(QRect(QPoint(0, 0), image.size()));
   svg.setTitle(QStringLiteral("Tracely"));
