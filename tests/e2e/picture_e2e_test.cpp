@@ -75,7 +75,8 @@ ProgramRun RunWithoutDisplay(const std::string& dir, const std::string& args) {
   return run;
 }
 
-// Qt's own notes (a missing runtime directory) are not the program's messages.
+// The program's lines of stderr: not Qt's own notes (a missing runtime directory), nor
+// the leak checker's list of the suppressions it used in a sanitizer build.
 std::string ProgramLines(const std::string& err) {
   std::string lines;
   std::size_t at = 0;
@@ -83,7 +84,10 @@ std::string ProgramLines(const std::string& err) {
     std::size_t end = err.find('\n', at);
     if (end == std::string::npos) end = err.size();
     const std::string line = err.substr(at, end - at);
-    if (line.rfind("QStandardPaths:", 0) != 0) lines += line + "\n";
+    const bool theirs = line.empty() || line[0] == ' ' || line[0] == '-' ||
+                        line.rfind("QStandardPaths:", 0) == 0 ||
+                        line.rfind("Suppressions used:", 0) == 0;
+    if (!theirs) lines += line + "\n";
     at = end + 1;
   }
   return lines;
