@@ -125,7 +125,7 @@ std::optional<pm::SizeL> ParsePictureSize(const std::string& text) {
   const char* begin = text.data();
   const auto cx = number(begin, begin + x);
   const auto cy = number(begin + x + 1, begin + text.size());
-  if (!cx || !cy || *begin == '+') return std::nullopt;
+  if (!cx || !cy) return std::nullopt;  // from_chars takes no sign of +
   return pm::SizeL{*cx, *cy};
 }
 
