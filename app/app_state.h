@@ -44,6 +44,10 @@ inline constexpr pm::Msg UM_READOUT = pm::WM_USER + 13;
 inline constexpr pm::Msg UM_BAND = pm::WM_USER + 14;
 // Queued to drawing by SetYLimits: mp1 the bits of the new Min Y, mp2 those of Max Y.
 inline constexpr pm::Msg UM_FITY = pm::WM_USER + 15;
+// Queued to drawing by whoever waits for the picture asked for so far to be drawn (a
+// picture written without a display): mp1 the event semaphore to post once every message
+// queued before it has been served; mp2 unused.
+inline constexpr pm::Msg UM_DRAWN = pm::WM_USER + 16;
 
 // View limits, always copied whole. MagY is always 1; the last two travel unread.
 // X is held in double, so that a view of seconds at Unix time stamps keeps its ends.

@@ -61,6 +61,14 @@ bool PostQuit() {
   return PostToDrawing(UM_QUIT, 0, 0) != 0;
 }
 
+bool PostDrawnSignal(pm::Hev done) {
+  return PostToDrawing(UM_DRAWN, done.id, 0) != 0;
+}
+
+pm::Hev DrawnSignalOf(const pm::Qmsg& m) {
+  return pm::Hev{static_cast<std::uint32_t>(m.mp1)};
+}
+
 bool PostBand(const BandCorners& band) {
   return PostToDrawing(UM_BAND, MpFromPoint(band.a), MpFromPoint(band.b)) != 0;
 }

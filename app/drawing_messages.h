@@ -51,5 +51,9 @@ struct FitYLimits {
 bool PostFitY(FitYLimits limits);
 FitYLimits FitYOf(const pm::Qmsg& m);
 
+// UM_DRAWN: the semaphore to post once what was queued before it has been drawn.
+bool PostDrawnSignal(pm::Hev done);
+pm::Hev DrawnSignalOf(const pm::Qmsg& m);
+
 // UM_QUIT: the drawing thread leaves its loop.
 bool PostQuit();

@@ -29,6 +29,7 @@ std::uint32_t PostToDrawing(pm::Msg msg, pm::MParam mp1, pm::MParam mp2) {
     case UM_READOUT:
     case UM_BAND:
     case UM_FITY:
+    case UM_DRAWN:
       return pm::PostQueueMsg(queue, msg, mp1, mp2) ? 1 : 0;
     default:
       return 1;

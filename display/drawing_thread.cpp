@@ -170,6 +170,9 @@ void Serve(DrawingState& state, LayerPresentation& ps, const pm::Qmsg& m) {
     case UM_BAND:
       OnBand(BandOf(m));
       break;
+    case UM_DRAWN:
+      pm::PostEventSem(DrawnSignalOf(m));
+      break;
     case UM_QUIT:
       state.quit = true;
       break;

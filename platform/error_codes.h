@@ -34,6 +34,7 @@ inline constexpr std::uint16_t ERR_CREATE_REFUSED = 0x1009;    // WM_CREATE answ
 inline constexpr std::uint16_t ERR_NOT_OWNER = 0x100A;         // window of another thread
 inline constexpr std::uint16_t ERR_NO_WINDOW_SYSTEM = 0x100B;  // frames need the Qt thread
 inline constexpr std::uint16_t ERR_RESOURCE_NOT_FOUND = 0x100C;
+inline constexpr std::uint16_t ERR_PICTURE_NOT_WRITTEN = 0x100D;  // the file refused it
 
 // Error codes of drawing.
 inline constexpr std::uint16_t ERR_REGION_LOCKED = 0x2034;  // in use by another thread now

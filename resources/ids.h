@@ -43,11 +43,13 @@ inline constexpr std::uint16_t IDM_FIT_Y = 311;           // Options; also the F
 inline constexpr std::uint16_t IDM_AUTO_FIT_Y = 312;      // Options, a check item
 inline constexpr std::uint16_t IDM_WHOLE_DATA = 313;      // Options; also the Home key
 inline constexpr std::uint16_t IDM_GRID = 314;            // Options, a check item
+inline constexpr std::uint16_t IDM_SAVE_PICTURE = 315;    // Files
 
 // Strings.
 inline constexpr std::uint32_t IDS_OPEN_TITLE = 10;
 inline constexpr std::uint32_t IDS_SAVE_TITLE = 11;
 inline constexpr std::uint32_t IDS_IMPORT_TITLE = 12;
+inline constexpr std::uint32_t IDS_PICTURE_TITLE = 14;
 inline constexpr std::uint32_t IDS_HELP_LIBRARY = 20;
 inline constexpr std::uint32_t IDS_HELP_TITLE = 21;
 
@@ -60,6 +62,7 @@ inline constexpr std::uint16_t PANEL_FIT_Y = 20830;
 inline constexpr std::uint16_t PANEL_AUTO_FIT_Y = 20831;
 inline constexpr std::uint16_t PANEL_WHOLE_DATA = 20832;
 inline constexpr std::uint16_t PANEL_GRID = 20833;
+inline constexpr std::uint16_t PANEL_SAVE_PICTURE = 20834;
 
 // Items of the Axis dialog.
 inline constexpr std::uint16_t DID_MIN_X = 8003;

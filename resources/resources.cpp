@@ -47,8 +47,9 @@ pm::MenuTemplate MainMenu() {
           {
               PullDown(IDM_FILES, "~Files",
                        {Item(IDM_NEW, "~New..."), Item(IDM_SAVEAS, "~Saveas..."),
-                        Item(IDM_OPEN, "~Open..."), Item(IDM_IMPORT, "~Import data file..."),
-                        Item(IDM_QUIT, "~Quit"), Item(IDM_READ, "~Read"), Item(IDM_PRINT, "~Print"),
+                        Item(IDM_SAVE_PICTURE, "Save pi~cture..."), Item(IDM_OPEN, "~Open..."),
+                        Item(IDM_IMPORT, "~Import data file..."), Item(IDM_QUIT, "~Quit"),
+                        Item(IDM_READ, "~Read"), Item(IDM_PRINT, "~Print"),
                         Item(IDM_BINARY, "~Binary")}),
               PullDown(IDM_OPTIONS, "~Options",
                        {Item(IDM_HEADINGS, "~Headings"), Item(IDM_AXIS, "~Axis"),
@@ -154,11 +155,10 @@ pm::Resources MakeResources() {
   r.icons.push_back({ID_MAINWND, IconXpm()});
   r.dialogs = {ColumnDialogTemplate(), BinaryDialogTemplate(), AxisDialogTemplate(),
                ScaleDialogTemplate()};
-  r.strings = {{IDS_OPEN_TITLE, "Tracely Open File"},
-               {IDS_SAVE_TITLE, "Tracely Save File"},
-               {IDS_IMPORT_TITLE, "Tracely Import FIle"},
-               {IDS_HELP_LIBRARY, "DUDOZE.HLP"},
-               {IDS_HELP_TITLE, "Tracely Help"}};
+  r.strings = {
+      {IDS_OPEN_TITLE, "Tracely Open File"},     {IDS_SAVE_TITLE, "Tracely Save File"},
+      {IDS_IMPORT_TITLE, "Tracely Import FIle"}, {IDS_PICTURE_TITLE, "Tracely Save Picture"},
+      {IDS_HELP_LIBRARY, "DUDOZE.HLP"},          {IDS_HELP_TITLE, "Tracely Help"}};
   r.helpTables.push_back({HELP_TABLE, {{ID_MAINWND, HELP_SUBTABLE, PANEL_INSTRUCTIONS}}});
   r.helpSubtables.push_back({HELP_SUBTABLE,
                              {{IDM_FILES, 20801},
@@ -178,7 +178,8 @@ pm::Resources MakeResources() {
                               {IDM_FIT_Y, PANEL_FIT_Y},
                               {IDM_AUTO_FIT_Y, PANEL_AUTO_FIT_Y},
                               {IDM_WHOLE_DATA, PANEL_WHOLE_DATA},
-                              {IDM_GRID, PANEL_GRID}}});
+                              {IDM_GRID, PANEL_GRID},
+                              {IDM_SAVE_PICTURE, PANEL_SAVE_PICTURE}}});
   return r;
 }
 

@@ -21,6 +21,7 @@
 #include "shell/help.h"
 #include "shell/main_window.h"
 #include "shell/navigation.h"
+#include "shell/picture_command.h"
 #include "shell/services.h"
 #include "store/plot_manager.h"
 
@@ -87,6 +88,9 @@ pm::MResult DoCommand(pm::Hwnd hwnd, pm::MParam mp1, pm::MParam mp2) {
       break;
     case IDM_BINARY:
       BinaryCommand();
+      break;
+    case IDM_SAVE_PICTURE:
+      SavePictureCommand();
       break;
     case IDM_AXIS:
       AxisCommand();

@@ -42,6 +42,30 @@ TEST_F(DrawingThreadTest, APaintDrawsItsBoxDestroysItsRegionAndShowsTheScales) {
   EXPECT_TRUE(capture.Messages().empty());
 }
 
+// A picture written without a display waits for UM_DRAWN: by its answer the paint queued
+// before it has drawn its last point and shown the scales again.
+TEST_F(DrawingThreadTest, UmDrawnPostsItsSemaphoreOnlyOnceThePaintBeforeItHasBeenDrawn) {
+  constexpr int kRows = 400000;  // long enough a walk that an early answer shows
+  for (int i = 0; i < kRows; ++i)
+    ASSERT_TRUE(plot->AddValue(0, 0, 100.0f * i / (kRows - 1)) &&
+                plot->AddValue(0, 1, i % 2 ? 50.0f : 10.0f));
+  SetView();
+  pm::Hev drawn;
+  ASSERT_EQ(pm::CreateEventSem({}, &drawn, 0, false), pm::NO_ERROR);
+  const int shown = Count(App.hwndXScale, UM_SHOW);
+  ASSERT_TRUE(PostPaint(Region({0, 0, kWidth, kHeight})));
+  ASSERT_TRUE(PostDrawnSignal(drawn));
+  // The wait serves the scales' sends, as the picture run's does; nothing else is served.
+  ASSERT_EQ(pm::WaitEventSem(drawn, 10000), pm::NO_ERROR);
+  EXPECT_EQ(Count(App.hwndXScale, UM_SHOW), shown + 1);
+  // The last point, x 100 at Mag X 2, lies off the view: the last one drawn is at x 50,
+  // the right edge, where every pel from y 10 to 50 is lit by the zigzag.
+  EXPECT_EQ(Pixel({kWidth - 1, 30 * kHeight / 100}), kBlue);
+  EXPECT_EQ(pm::CloseEventSem(drawn), pm::NO_ERROR);
+  Quit();
+  EXPECT_TRUE(capture.Messages().empty());
+}
+
 TEST_F(DrawingThreadTest, AScaleForwardsTheVisibleSpanAndAScrollMovesTheViewByWholeSteps) {
   SetView();
   const pm::Hwnd x = App.hwndXScale, y = App.hwndYScale;
