@@ -21,6 +21,7 @@
 #include "shell/help.h"
 #include "shell/main_window.h"
 #include "shell/navigation.h"
+#include "shell/read_queue.h"
 #include "shell/services.h"
 #include "store/plot_manager.h"
 
@@ -31,6 +32,7 @@ namespace {
 // worker that did not answer the abort is stuck in its file (a pipe that never ends): it
 // is not waited for, and the process ends after the loop as when the window is closed.
 void Quit() {
+  ForgetQueuedFiles();
   PostQuit();
   const bool fileIdle = AbortFileOp();
   SetFileState(FS_EXIT);  // also ends an operation as soon as its file lets it go
@@ -62,6 +64,7 @@ void ShowChecked(std::uint16_t item, bool on) {
 }  // namespace
 
 bool ReadyToUseData() {
+  ForgetQueuedFiles();  // the user's command comes before the files still waiting
   return App.pPlot && AbortFileOp();
 }
 
