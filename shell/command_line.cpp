@@ -51,13 +51,13 @@ bool ScanCount(std::string_view text, std::int32_t& value) {
 }
 
 // Reads the value of --binary into line; false (with the refusal) when it is refused.
-bool ParseBinary(std::string_view spec, CommandLine& line) {
-  const std::vector<std::string_view> parts = Split(spec, ':');
+bool ParseBinary(std::string_view layout, CommandLine& line) {
+  const std::vector<std::string_view> parts = Split(layout, ':');
   BinaryOption binary;
   binary.elementType = -1;
   for (const TypeName& t : kTypes)
     if (parts[0] == t.option) binary.elementType = t.type;
-  const std::string prefix = "--binary " + std::string(spec) + ": ";
+  const std::string prefix = "--binary " + std::string(layout) + ": ";
   if (binary.elementType < 0 && !parts[0].empty()) {
     line.refusal =
         prefix + "unknown type " + std::string(parts[0]) + " (ubyte, float, double or int32)";
@@ -131,15 +131,15 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
       line.action = CommandLine::Action::Version;
       return line;
     } else if (arg == "--binary" || arg.rfind("--binary=", 0) == 0) {
-      std::string spec;
+      std::string layout;
       if (arg == "--binary") {
         if (i + 1 == args.size()) return Refuse("--binary needs TYPE:COLUMNS");
-        spec = args[++i];
+        layout = args[++i];
       } else {
-        spec = arg.substr(9);
+        layout = arg.substr(9);
       }
-      if (!ParseBinary(spec, line)) return Refuse(line.refusal);
-    } else {
+      if (!ParseBinary(layout, line)) return Refuse(line.refusal);
+    } else {  // a new option is one more case above this one
       return Refuse("unknown option " + arg + " (tracely --help lists the options)");
     }
   }

@@ -121,13 +121,13 @@ TEST(CommandLineTest, RefusesWithOneLineThatSaysWhy) {
 
 // As the dialog's field: no number at all reads one column, with the dialog's message.
 TEST(CommandLineTest, ACountWithoutANumberReadsOneColumnWithTheDialogsNote) {
-  for (const char* spec : {"float", "float:", "float:x2"}) {
-    SCOPED_TRACE(spec);
-    const CommandLine line = ParseCommandLine({"--binary", spec, "a.f32"});
+  for (const char* layout : {"float", "float:", "float:x2"}) {
+    SCOPED_TRACE(layout);
+    const CommandLine line = ParseCommandLine({"--binary", layout, "a.f32"});
     EXPECT_EQ(line.action, Action::Run);
     ASSERT_TRUE(line.binary.has_value());
     EXPECT_EQ(line.binary->columnCount, 1);
-    EXPECT_EQ(line.notes, Args{"--binary " + std::string(spec) + ": Reading one column only"});
+    EXPECT_EQ(line.notes, Args{"--binary " + std::string(layout) + ": Reading one column only"});
     EXPECT_EQ(line.files, Args{"a.f32"});
   }
 }
