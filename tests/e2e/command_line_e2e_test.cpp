@@ -110,6 +110,26 @@ TEST_F(CommandLineTest, AFileDroppedOnTheWindowIsOpened) {
       << "the dropped file is not drawn, " << display.KeepScreen("dropped");
 }
 
+// With Ctrl held the dropped file is imported: the command line's file stays drawn, in a
+// view whose Y reaches down to the dropped file's -3.
+TEST_F(CommandLineTest, AFileDroppedWithCtrlHeldIsImported) {
+  SaveDir::Write(dir / "first.txt", Rising());
+  SaveDir::Write(dir / "more.txt", "7 -1\n8 -2\n9 -3\n");
+  ASSERT_TRUE(tracely.Start(display, dir.path.string(), {"first.txt"}));
+  const Client& client = tracely.client;
+  ASSERT_FALSE(
+      display.WaitForScreen([&](const QImage& s) { return RisingShown(s, client); }).isNull())
+      << display.KeepScreen("first");
+  display.Xdotool({"keydown", "ctrl"});
+  const bool taken = display.DropFiles(tracely.window, client.x + client.width / 2,
+                                       client.y + client.height / 2, {dir / "more.txt"});
+  display.Xdotool({"keyup", "ctrl"});
+  ASSERT_TRUE(taken) << "the window did not take the drop";
+  EXPECT_FALSE(
+      display.WaitForScreen([&](const QImage& s) { return RisingShown(s, client, -3); }).isNull())
+      << "the dropped file was not imported beside the first, " << display.KeepScreen("imported");
+}
+
 struct Outcome {
   int status = -1;
   std::string out, err;
