@@ -40,7 +40,7 @@ std::string TextRows(int rows, int columns, int base) {
 std::vector<double> FirstValues() {
   PlotManager& plot = *App.pPlot;
   std::vector<double> first;
-  double x[kColumnSlots * 1000];
+  static double x[kColumnSlots * 1000];
   if (CopyOutX(x, plot.store.xChain.load()) > 0) first.push_back(x[0]);
   static float values[kColumnSlots * 1000];
   for (int c = 1; c < plot.ColumnCount.load(); ++c)
