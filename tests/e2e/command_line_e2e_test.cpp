@@ -76,6 +76,38 @@ TEST_F(CommandLineTest, AFileOnTheCommandLineIsDrawnAndFilesReadReadsItAgain) {
       << "Files > Read did not read the command line's file again";
 }
 
+// The diagonal as binary records: (x, x) as floats, or x alone with its record number as X.
+TEST_F(CommandLineTest, BinaryFilesAreReadInTheFormatTheCommandLineGives) {
+  struct Case {
+    const char* name;
+    std::string format;
+    bool withX;
+  };
+  const Case cases[] = {{"pairs of floats", "float:2", true},
+                        {"one double after the record number", "double:1:inc", false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    std::string bytes;
+    for (int x = 0; x <= 100; ++x) {
+      if (c.withX) {
+        const float pair[] = {float(x), float(x)};
+        bytes.append(reinterpret_cast<const char*>(pair), sizeof pair);
+      } else {
+        const double y = x;
+        bytes.append(reinterpret_cast<const char*>(&y), sizeof y);
+      }
+    }
+    SaveDir::Write(dir / "rising.bin", bytes);
+    RunningCopy copy;
+    ASSERT_TRUE(copy.Start(display, dir.path.string(), {"--binary", c.format, "rising.bin"}));
+    EXPECT_FALSE(display.WaitForScreen([&](const QImage& s) { return RisingShown(s, copy.client); })
+                     .isNull())
+        << "the binary file is not drawn, " << display.KeepScreen("binary");
+    ASSERT_TRUE(copy.Menu("f", "q"));
+    ASSERT_EQ(copy.program->WaitForExit(5s), 0);
+  }
+}
+
 // Two files: the second's columns come after the first's, as a save of them shows.
 TEST_F(CommandLineTest, TheSecondFilesColumnsFollowTheFirstOnes) {
   SaveDir::Write(dir / "first.txt", Rising());
