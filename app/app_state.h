@@ -48,6 +48,11 @@ inline constexpr pm::Msg UM_FITY = pm::WM_USER + 15;
 // picture written without a display): mp1 the event semaphore to post once every message
 // queued before it has been served; mp2 unused.
 inline constexpr pm::Msg UM_DRAWN = pm::WM_USER + 16;
+// Queued to main by the file worker each time a read or a write has ended and the worker
+// is idle again (not after an abort, which its caller waits for): mp1 the operation
+// (FS_READTEXT, FS_READBINARY or FS_WRITETEXT), mp2 1 when it ran to its end, 0 when it
+// stopped. Files waiting to be read go on from here.
+inline constexpr pm::Msg UM_FILEDONE = pm::WM_USER + 17;
 
 // View limits, always copied whole. MagY is always 1; the last two travel unread.
 // X is held in double, so that a view of seconds at Unix time stamps keeps its ends.

@@ -14,3 +14,11 @@ bool PostPickUp(std::uint16_t scaleId) {
 std::uint16_t PickedScaleOf(pm::MParam mp1) {
   return pm::LowShort(mp1);
 }
+
+bool PostFileDone(std::uint32_t operation, bool completed) {
+  return pm::PostQueueMsg(App.hmqMain, UM_FILEDONE, operation, completed ? 1 : 0);
+}
+
+FileDone FileDoneOf(pm::MParam mp1, pm::MParam mp2) {
+  return {static_cast<std::uint32_t>(mp1), mp2 != 0};
+}

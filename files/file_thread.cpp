@@ -11,6 +11,7 @@
 #include <memory>
 
 #include "app/app_state.h"
+#include "app/client_messages.h"
 #include "app/message.h"
 #include "display/view_scroll_bar.h"
 #include "display/view_transform.h"
@@ -55,9 +56,14 @@ void CloseDataFile() {
 
 // Idle again, unless an abort or an exit was stored while `from` ran; the release
 // hands DataFile back to the main thread.
-void ReturnToIdle(std::uint32_t from) {
-  App.FileState.compare_exchange_strong(from, FS_IDLE, std::memory_order_acq_rel,
-                                        std::memory_order_acquire);
+bool ReturnToIdle(std::uint32_t from) {
+  return App.FileState.compare_exchange_strong(from, FS_IDLE, std::memory_order_acq_rel,
+                                               std::memory_order_acquire);
+}
+
+// An operation that ended by itself tells the main thread that the worker is free.
+void EndOperation(std::uint32_t operation, bool completed) {
+  if (ReturnToIdle(operation)) PostFileDone(operation, completed);
 }
 
 // The whole data range at magnification 1, scrolled to the start.
@@ -75,26 +81,31 @@ void Serve(std::uint32_t state) {
     case FS_IDLE:
       WaitWhileState(FS_IDLE, kIdleLookMs);
       break;
-    case FS_READTEXT:
+    case FS_READTEXT: {
       // A pipe without a writer yet is not an empty file: nothing is read before it
       // has data.
-      if (AwaitData(App.DataFile, App.FileState) && ReadTextFileOnAllCores(SharedOp()))
-        PublishView();
+      const bool read =
+          AwaitData(App.DataFile, App.FileState) && ReadTextFileOnAllCores(SharedOp());
+      if (read) PublishView();
       CloseDataFile();
-      ReturnToIdle(state);
-      break;
-    case FS_READBINARY: {
-      const BinaryReadParams params = App.BinaryReadParams;  // as they are now
-      if (AwaitData(App.DataFile, App.FileState) && ReadBinaryFile(SharedOp(), params))
-        PublishView();
-      CloseDataFile();
-      ReturnToIdle(state);
+      EndOperation(state, read);
       break;
     }
-    case FS_WRITETEXT:
-      FinishSave(WriteTextFile(SharedOp()) == 1, App.FileState);
-      ReturnToIdle(state);
+    case FS_READBINARY: {
+      const BinaryReadParams params = App.BinaryReadParams;  // as they are now
+      const bool read =
+          AwaitData(App.DataFile, App.FileState) && ReadBinaryFile(SharedOp(), params);
+      if (read) PublishView();
+      CloseDataFile();
+      EndOperation(state, read);
       break;
+    }
+    case FS_WRITETEXT: {
+      const bool written = WriteTextFile(SharedOp()) == 1;
+      FinishSave(written, App.FileState);
+      EndOperation(state, written);
+      break;
+    }
     case FS_ABORT:
       FinishSave(false, App.FileState);  // also removes the new file of a save that never began
       ReturnToIdle(state);

@@ -3,6 +3,8 @@
 
 #include <algorithm>
 #include <atomic>
+#include <map>
+#include <mutex>
 
 #include "platform/detail/frame_host.h"
 #include "platform/detail/qt_app.h"
@@ -84,6 +86,19 @@ void PostLeave(std::uint32_t window) {
   if (window != 0 && FindWindowQuiet(Hwnd{window})) PostMsg(Hwnd{window}, WM_MOUSELEAVE, 0, 0);
 }
 
+// The paths of the drops not yet taken, by number. A drop whose message never reaches a
+// procedure (its window went first) is let go once kKeptDrops newer ones wait.
+constexpr std::size_t kKeptDrops = 16;
+struct Drops {
+  std::mutex guard;
+  std::uint32_t last = 0;
+  std::map<std::uint32_t, std::vector<std::string>> waiting;
+};
+Drops& DropTable() {
+  static auto& drops = *new Drops();
+  return drops;
+}
+
 Window* FrameOf(const TreeLock&, Window* w) {
   while (w != nullptr && !w->isFrame) w = w->parent;
   return w;
@@ -145,6 +160,41 @@ void detail::KeyFromWindowSystem(Hwnd frame, MParam mp1, MParam mp2) {
     client = f->client->handle();
   }
   PostMsg(client, WM_CHAR, mp1, mp2);
+}
+
+void detail::FilesFromWindowSystem(Hwnd frame, std::vector<std::string> paths,
+                                   std::uint16_t flags) {
+  std::shared_ptr<Window> f = FindWindowQuiet(frame);
+  if (!f || paths.empty()) return;
+  Hwnd client;
+  {
+    const TreeLock tree;
+    if (f->client == nullptr || !f->client->alive.load()) return;
+    client = f->client->handle();
+  }
+  Drops& drops = DropTable();
+  std::uint32_t number = 0;
+  {
+    const std::lock_guard lock(drops.guard);
+    number = ++drops.last;
+    drops.waiting.emplace(number, std::move(paths));
+    while (drops.waiting.size() > kKeptDrops) drops.waiting.erase(drops.waiting.begin());
+  }
+  if (PostMsg(client, WM_DROPFILES, number, MpFromDropFlags(flags))) return;
+  const std::lock_guard lock(drops.guard);
+  drops.waiting.erase(number);
+}
+
+FileDrop TakeFileDrop(MParam mp1, MParam mp2) {
+  FileDrop drop;
+  drop.flags = DropFlagsOf(mp2);
+  Drops& drops = DropTable();
+  const std::lock_guard lock(drops.guard);
+  const auto found = drops.waiting.find(static_cast<std::uint32_t>(mp1));
+  if (found == drops.waiting.end()) return drop;
+  drop.paths = std::move(found->second);
+  drops.waiting.erase(found);
+  return drop;
 }
 
 bool SetCapture(Hwnd desktop, Hwnd hwnd) {

@@ -18,6 +18,10 @@
 // window that has the capture is not told while it holds it: when it lets go, it is told
 // if the pointer is no longer over it then.
 //
+// Files dragged from another program (a file manager) and dropped on a frame become
+// WM_DROPFILES to its client, with the local paths in the order the drag gave them; a drop
+// that carries no local file, or one on a frame that a modal window blocks, is refused.
+//
 // Keys typed while a frame is active go first to its accelerators and to its menu bar's
 // mnemonics (Alt and a letter); the rest become WM_CHAR posted to the frame's client (see
 // message_numbers.h for its parameters and params.h for reading them). Keys typed into a
@@ -25,6 +29,8 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
+#include <vector>
 
 #include "platform/types.h"
 
@@ -51,5 +57,13 @@ Hptr QuerySysPointer(Hwnd desktop, std::int32_t id, bool copy);
 bool SetPointer(Hwnd desktop, Hptr pointer);
 // WinQueryPointer on the desktop: the pointer last set, the arrow until then.
 Hptr QueryPointer(Hwnd desktop);
+
+// A drop as WM_DROPFILES reads: its paths, taken out of the layer (a second take of the
+// same drop gets none), and the KC_ flags held at the drop.
+struct FileDrop {
+  std::vector<std::string> paths;
+  std::uint16_t flags = 0;
+};
+FileDrop TakeFileDrop(MParam mp1, MParam mp2);
 
 }  // namespace pm

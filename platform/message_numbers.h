@@ -60,6 +60,10 @@ inline constexpr Msg WM_MOUSEWHEEL = 0x0F00;
 // the window has the capture and sent when it lets go, if the pointer is elsewhere then.
 // mp1 and mp2 are 0.
 inline constexpr Msg WM_MOUSELEAVE = 0x0F01;
+// WM_DROPFILES: files dropped on a frame that no modal window blocks, posted to its client.
+// mp1 names the drop, whose paths the layer keeps until TakeFileDrop (input.h) takes them;
+// mp2 high the KC_SHIFT, KC_CTRL and KC_ALT flags held at the drop, low 0.
+inline constexpr Msg WM_DROPFILES = 0x0F02;
 
 // Messages of dialogs and their controls.
 inline constexpr Msg WM_INITDLG = 0x003B;     // sent once built: mp1 0, mp2 the creation data

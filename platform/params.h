@@ -88,6 +88,14 @@ constexpr MParam MpFromWheel(std::int16_t notches, std::uint16_t flags) {
   return MpFromShorts(static_cast<std::uint16_t>(notches), flags);
 }
 
+// WM_DROPFILES: mp1 the drop's number (for TakeFileDrop), mp2 high the KC_ flags.
+constexpr std::uint16_t DropFlagsOf(MParam mp2) {
+  return HighShort(mp2);
+}
+constexpr MParam MpFromDropFlags(std::uint16_t flags) {
+  return MpFromShorts(0, flags);
+}
+
 // WM_CHAR: mp1 low the KC_ flags, bits 16-23 the repeat count, 24-31 the scan code; mp2 low
 // the character, high the virtual key.
 constexpr std::uint16_t KeyFlagsOf(MParam mp1) {

@@ -5,10 +5,12 @@
 #include <QApplication>
 #include <QCheckBox>
 #include <QComboBox>
+#include <QDropEvent>
 #include <QFileDialog>
 #include <QGuiApplication>
 #include <QMenu>
 #include <QMenuBar>
+#include <QMimeData>
 #include <QStyle>
 #include <QStyleOption>
 #include <QTest>
@@ -16,6 +18,7 @@
 #include <QTextBrowser>
 #include <QTextCursor>
 #include <QTextDocument>
+#include <QUrl>
 #include <QWheelEvent>
 #include <QWidget>
 #include <QWindow>
@@ -85,6 +88,34 @@ bool MouseAt(Hwnd frame, PointL point, Button button, Action action, Modifiers h
     return true;
   });
 }
+
+}  // namespace
+
+bool DropFiles(Hwnd frame, const std::vector<std::string>& paths, Modifiers held, PointL point) {
+  return OnQt([=] {
+    QWindow* window = nullptr;
+    QPoint at;
+    if (!AtClient(frame, point, &window, &at)) return false;
+    QMimeData mime;
+    QList<QUrl> urls;
+    for (const std::string& path : paths) urls.push_back(QUrl::fromLocalFile(ToQt(path)));
+    mime.setUrls(urls);
+    const Qt::DropActions actions = Qt::CopyAction | Qt::MoveAction;
+    const Qt::KeyboardModifiers modifiers = QtModifiers(held);
+    QDragEnterEvent enter(at, actions, &mime, Qt::LeftButton, modifiers);
+    QCoreApplication::sendEvent(window, &enter);
+    if (!enter.isAccepted()) {
+      QDragLeaveEvent leave;
+      QCoreApplication::sendEvent(window, &leave);
+      return false;
+    }
+    QDropEvent drop(at, actions, &mime, Qt::LeftButton, modifiers);
+    QCoreApplication::sendEvent(window, &drop);
+    return drop.isAccepted();
+  });
+}
+
+namespace {
 
 Qt::Key QtKey(Key key) {
   switch (key) {

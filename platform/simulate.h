@@ -5,6 +5,7 @@
 #pragma once
 
 #include <cstdint>
+#include <string>
 #include <string_view>
 #include <vector>
 
@@ -33,6 +34,12 @@ bool MouseMove(Hwnd frame, PointL point, Modifiers held = kNoModifiers);
 bool MouseWheel(Hwnd frame, PointL point, int notches, Modifiers held = kNoModifiers);
 // The pointer leaves the frame's window (from wherever a MouseMove left it).
 bool MouseLeaveFrame(Hwnd frame);
+
+// Files dragged from another program and dropped at point of a frame's client, with the
+// modifier keys held: the enter, move and drop a window system delivers. True when the
+// frame took the drop (not while a modal window blocks it, nor for no local file).
+bool DropFiles(Hwnd frame, const std::vector<std::string>& paths, Modifiers held = kNoModifiers,
+               PointL point = {10, 10});
 
 enum class Key {
   Enter,

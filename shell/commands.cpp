@@ -22,6 +22,7 @@
 #include "shell/main_window.h"
 #include "shell/navigation.h"
 #include "shell/picture_command.h"
+#include "shell/read_queue.h"
 #include "shell/services.h"
 #include "store/plot_manager.h"
 
@@ -32,6 +33,7 @@ namespace {
 // worker that did not answer the abort is stuck in its file (a pipe that never ends): it
 // is not waited for, and the process ends after the loop as when the window is closed.
 void Quit() {
+  ForgetQueuedFiles();
   PostQuit();
   const bool fileIdle = AbortFileOp();
   SetFileState(FS_EXIT);  // also ends an operation as soon as its file lets it go
@@ -63,6 +65,7 @@ void ShowChecked(std::uint16_t item, bool on) {
 }  // namespace
 
 bool ReadyToUseData() {
+  ForgetQueuedFiles();  // the user's command comes before the files still waiting
   return App.pPlot && AbortFileOp();
 }
 

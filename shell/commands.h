@@ -12,5 +12,6 @@ pm::MResult DoCommand(pm::Hwnd hwnd, pm::MParam mp1, pm::MParam mp2);
 
 // The check that every such command makes first: there is a plot model, and the running
 // file operation was stopped, so that DataFile, the file parameters and the data are the
-// main thread's to use.
+// main thread's to use. The files still waiting to be read (shell/read_queue.h) are
+// forgotten: the user's command comes first.
 bool ReadyToUseData();

@@ -2,6 +2,7 @@
 
 #include <cstdio>
 #include <memory>
+#include <string>
 
 #include "app/app_state.h"
 #include "app/message.h"
@@ -16,38 +17,18 @@
 #include "files/file_thread.h"
 #include "platform/windows.h"
 #include "resources/ids.h"
+#include "shell/command_line.h"
 #include "shell/commands.h"
 #include "shell/navigation.h"
 #include "store/plot_manager.h"
 
 namespace {
 
-const char* TypeName(std::int32_t type) {
-  switch (type) {
-    case BT_UBYTE:
-      return "unsigned byte";
-    case BT_FLOAT:
-      return "float";
-    case BT_DOUBLE:
-      return "double";
-    default:
-      return "Integer";
-  }
-}
-
 // Whether the binary reader can hold records of count elements of type; says why not.
 bool BinaryFormatUsable(std::int32_t type, std::int32_t count) {
-  if (type < 0) {
-    ShowMessage("Binary Dialog", "Check one Assumed Data Format");
-    return false;
-  }
-  const std::int32_t most = kMaxRecordBytes / ElementSize(type);
-  if (count >= 1 && count <= most) return true;
-  char text[80];
-  std::snprintf(text, sizeof text, "Number Columns must be 1 to %d for %s", static_cast<int>(most),
-                TypeName(type));
-  ShowMessage("Binary Dialog", text);
-  return false;
+  const std::string problem = BinaryFormatProblem(type, count);
+  if (!problem.empty()) ShowMessage("Binary Dialog", problem.c_str());
+  return problem.empty();
 }
 
 }  // namespace

@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <memory>
 #include <optional>
+#include <string>
+#include <vector>
 
 #include "app/app_state.h"
 #include "app/client_messages.h"
@@ -15,6 +17,7 @@
 #include "display/scale_windows.h"
 #include "display/view_scroll_bar.h"
 #include "display/view_transform.h"
+#include "files/data_file.h"
 #include "platform/clipboard.h"
 #include "platform/controls.h"
 #include "platform/graphics.h"
@@ -26,6 +29,7 @@
 #include "resources/ids.h"
 #include "shell/commands.h"
 #include "shell/navigation.h"
+#include "shell/read_queue.h"
 #include "store/plot_manager.h"
 
 namespace {
@@ -269,6 +273,35 @@ void OnReady(pm::Hwnd hwnd) {
     ReportError();
   App.hwndHScroll = pm::WindowFromId(App.hwndFrame, pm::FID_HORZSCROLL);
   SetAxisLimits(std::make_unique<AxisLimits>(AxisLimits{0.0f, 0.0f, 1.0f, 1.0f, 1.0f, 1.0f}));
+  ReadQueuedFiles();  // those of the command line, after the first view
+}
+
+// Files dropped on the window: taken as on the command line, the first opened and the
+// others imported after it; with Ctrl held all imported, after what is waiting already.
+// Those that do not open are named in one box and left out.
+void OnDropFiles(pm::MParam mp1, pm::MParam mp2) {
+  const pm::FileDrop drop = pm::TakeFileDrop(mp1, mp2);
+  if (QuitHasRun() || drop.paths.empty()) return;
+  const bool importAll = (drop.flags & pm::KC_CTRL) != 0;
+  std::vector<QueuedFile> files;
+  std::string unopened;
+  for (const std::string& path : drop.paths) {
+    OpenedFile file(OpenForReading(path));
+    if (!file) {
+      unopened += (unopened.empty() ? "" : ", ") + path;
+      continue;
+    }
+    QueuedFile queued;
+    queued.path = path;
+    queued.file = std::move(file);
+    queued.opens = !importAll && files.empty();
+    files.push_back(std::move(queued));
+  }
+  if (!unopened.empty()) ShowMessage("FileOpen", ("File cannot be opened: " + unopened).c_str());
+  if (files.empty()) return;
+  if (!importAll) ForgetQueuedFiles();  // a file that opens replaces what was to come
+  QueueFiles(std::move(files));
+  ReadQueuedFiles();
 }
 
 }  // namespace
@@ -332,6 +365,12 @@ pm::MResult ClientWindowProc(pm::Hwnd hwnd, pm::Msg msg, pm::MParam mp1, pm::MPa
       return 0;
     case UM_PICKUP:
       OnPickUp(PickedScaleOf(mp1));
+      return 0;
+    case UM_FILEDONE:
+      ReadQueuedFiles();
+      return 0;
+    case pm::WM_DROPFILES:
+      OnDropFiles(mp1, mp2);
       return 0;
     default:
       return pm::DefWindowProc(hwnd, msg, mp1, mp2);

@@ -28,6 +28,7 @@ bool WorkersEnded();
 inline constexpr std::int32_t kFrameWidth = 400;
 inline constexpr std::int32_t kFrameHeight = 400;
 
-// The window procedure of "ParentClass". UM_READY and UM_PICKUP, which reach the main
-// thread without a window, are handed to it by the main loop.
+// The window procedure of "ParentClass". UM_READY, UM_PICKUP and UM_FILEDONE, which reach
+// the main thread without a window, are handed to it by the main loop. Files dropped on
+// the frame (WM_DROPFILES) are read as shell/read_queue.h says.
 pm::MResult ClientWindowProc(pm::Hwnd hwnd, pm::Msg msg, pm::MParam mp1, pm::MParam mp2);

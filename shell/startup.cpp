@@ -4,12 +4,16 @@
 #include <cstdlib>
 #include <memory>
 #include <new>
+#include <string>
+#include <vector>
 
 #include "app/app_state.h"
 #include "app/message.h"
 #include "app/report.h"
+#include "dialogs/binary_dialog.h"
 #include "display/drawing_thread.h"
 #include "display/scale_windows.h"
+#include "files/data_file.h"
 #include "files/file_thread.h"
 #include "platform/control.h"
 #include "platform/dialogs.h"
@@ -20,8 +24,10 @@
 #include "platform/windows.h"
 #include "resources/ids.h"
 #include "resources/resources.h"
+#include "shell/command_line.h"
 #include "shell/help.h"
 #include "shell/main_window.h"
+#include "shell/read_queue.h"
 #include "shell/services.h"
 #include "store/plot_manager.h"
 
@@ -124,7 +130,7 @@ void StartUp() {
 }
 
 void DispatchMainMessage(const pm::Qmsg& m) {
-  if (!m.hwnd && (m.msg == UM_READY || m.msg == UM_PICKUP)) {
+  if (!m.hwnd && (m.msg == UM_READY || m.msg == UM_PICKUP || m.msg == UM_FILEDONE)) {
     ClientWindowProc(App.hwndClient, m.msg, m.mp1, m.mp2);
   } else {
     pm::DispatchMsg(App.habMain, m);
@@ -151,4 +157,58 @@ int RunTracely() {
   if (!WorkersEnded()) EndProcess(status);
   CloseDown();
   return status;
+}
+
+namespace {
+
+// The Binary Format dialog opens with the choices of the command line.
+void KeepBinaryChoices(const BinaryOption& binary) {
+  BinaryFormat& kept = KeptBinaryFormat();
+  kept = BinaryFormat{};
+  kept.incrementCol1 = binary.incrementCol1 ? 1 : 0;
+  kept.appendToExisting = binary.appendToExisting ? 1 : 0;
+  kept.formatUnsignedByte = binary.elementType == BT_UBYTE ? 1 : 0;
+  kept.formatFloat = binary.elementType == BT_FLOAT ? 1 : 0;
+  kept.formatDouble = binary.elementType == BT_DOUBLE ? 1 : 0;
+  kept.formatInteger = binary.elementType == BT_INT ? 1 : 0;
+}
+
+}  // namespace
+
+int RunTracely(const CommandLine& line) {
+  switch (line.action) {
+    case CommandLine::Action::Help:
+      std::fputs(Usage().c_str(), stdout);
+      return 0;
+    case CommandLine::Action::Version:
+      std::printf("%s\n", VersionLine().c_str());
+      return 0;
+    case CommandLine::Action::Refused:
+      std::fprintf(stderr, "tracely: %s\n", line.refusal.c_str());
+      return 2;
+    case CommandLine::Action::Run:
+      break;
+  }
+  for (const std::string& note : line.notes) std::fprintf(stderr, "tracely: %s\n", note.c_str());
+  std::vector<QueuedFile> files;
+  for (const std::string& path : line.files) {
+    OpenedFile file(OpenForReading(path));
+    if (!file) {
+      std::fprintf(stderr, "tracely: %s: File cannot be opened\n", path.c_str());
+      return 2;
+    }
+    QueuedFile queued;
+    queued.path = path;
+    queued.file = std::move(file);
+    queued.opens = files.empty();
+    if (line.binary) {
+      queued.binary = BinaryReadParams{line.binary->columnCount, line.binary->incrementCol1 ? 1 : 0,
+                                       line.binary->elementType};
+      queued.clears = !line.binary->appendToExisting;
+    }
+    files.push_back(std::move(queued));
+  }
+  if (line.binary) KeepBinaryChoices(*line.binary);
+  QueueFiles(std::move(files));
+  return RunTracely();
 }

@@ -32,3 +32,11 @@ void CloseDown();
 // without any destructor racing them. Otherwise close-down runs. The status is 0, or 1
 // when start-up could not make the window.
 int RunTracely();
+
+struct CommandLine;
+
+// The program as its arguments ask: --help and --version print on stdout and answer 0; a
+// refused argument or a FILE that cannot be opened gets one line on stderr and answers 2,
+// before any window exists. Otherwise the files wait until the first view is shown and
+// RunTracely runs.
+int RunTracely(const CommandLine& line);

@@ -4,7 +4,9 @@
 
 #include <cstdint>
 #include <memory>
+#include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/detail/surface.h"
 #include "platform/types.h"
@@ -38,6 +40,8 @@ void MouseFromWindowSystem(Hwnd frame, Msg msg, PointL point, std::uint16_t flag
                            std::int16_t notches = 0);
 // The pointer left a frame's client (onto its frame controls or off the frame).
 void PointerLeftFromWindowSystem(Hwnd frame);
+// Files dropped on a frame, with the KC_ flags held: WM_DROPFILES to its client.
+void FilesFromWindowSystem(Hwnd frame, std::vector<std::string> paths, std::uint16_t flags);
 // A key that no accelerator took, in a frame: WM_CHAR to its client with these parameters.
 void KeyFromWindowSystem(Hwnd frame, MParam mp1, MParam mp2);
 

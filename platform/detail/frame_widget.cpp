@@ -2,20 +2,25 @@
 
 #include <QAbstractButton>
 #include <QAction>
+#include <QApplication>
 #include <QCloseEvent>
 #include <QDialogButtonBox>
+#include <QDropEvent>
 #include <QGuiApplication>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
+#include <QMimeData>
 #include <QMouseEvent>
 #include <QPaintEvent>
 #include <QPainter>
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
+#include <QUrl>
 #include <QWheelEvent>
 #include <algorithm>
+#include <string>
 #include <vector>
 
 #include "platform/controls.h"
@@ -117,6 +122,26 @@ std::uint16_t CharacterOf(const QKeyEvent& e) {
   }
   if (ctrl && key >= 0x20 && key < 0x7F) return static_cast<std::uint16_t>(key);
   return 0;
+}
+
+// The local files a drag carries, in its order; none while a modal window blocks the frames.
+std::vector<std::string> DroppedPaths(const QDropEvent& e) {
+  std::vector<std::string> paths;
+  if (QApplication::activeModalWidget() != nullptr || e.mimeData() == nullptr) return paths;
+  for (const QUrl& url : e.mimeData()->urls())
+    if (url.isLocalFile()) paths.push_back(url.toLocalFile().toStdString());
+  return paths;
+}
+
+// A drop only reads the files: it is taken as a copy, so that the source never removes them.
+bool TakeAsCopy(QDropEvent* e) {
+  if (!(e->possibleActions() & Qt::CopyAction) || DroppedPaths(*e).empty()) {
+    e->ignore();
+    return false;
+  }
+  e->setDropAction(Qt::CopyAction);
+  e->accept();
+  return true;
 }
 
 }  // namespace
@@ -278,7 +303,22 @@ void ClientWidget::paintEvent(QPaintEvent* e) {
 FrameWidget::FrameWidget(Hwnd frame, std::shared_ptr<Surface> surface)
     : QWidget(nullptr), frame_(frame), client_(new ClientWidget(this, std::move(surface))) {
   setAttribute(Qt::WA_QuitOnClose, false);
-  client_->setFocus();  // taken up when the window is first activated
+  setAcceptDrops(true);  // files from a file manager, anywhere on the frame
+  client_->setFocus();   // taken up when the window is first activated
+}
+
+void FrameWidget::dragEnterEvent(QDragEnterEvent* e) {
+  TakeAsCopy(e);
+}
+
+void FrameWidget::dragMoveEvent(QDragMoveEvent* e) {
+  TakeAsCopy(e);
+}
+
+void FrameWidget::dropEvent(QDropEvent* e) {
+  std::vector<std::string> paths = DroppedPaths(*e);
+  if (!TakeAsCopy(e)) return;
+  FilesFromWindowSystem(frame_, std::move(paths), KeyFlagsOf(e->modifiers()));
 }
 
 void FrameWidget::SetBands(QWidget* top, QWidget* bottom) {

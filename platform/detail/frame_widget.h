@@ -6,7 +6,8 @@
 // frame's client window follows the ClientWidget's place. The ClientWidget presents the
 // frame's surface and is where mouse input for the client and its children arrives.
 //
-// Events to messages: closing the Qt window posts WM_CLOSE to the frame; a move or resize
+// Events to messages: closing the Qt window posts WM_CLOSE to the frame; files dropped on
+// it become WM_DROPFILES through FilesFromWindowSystem; a move or resize
 // by the window system reaches the frame (and WM_SIZE the client) through
 // FrameRectFromWindowSystem; mouse and wheel events over the client, with the modifiers
 // held, go to MouseFromWindowSystem, which posts them to the window under the pointer or
@@ -96,6 +97,9 @@ class FrameWidget : public QWidget {
   void resizeEvent(QResizeEvent* e) override;
   void moveEvent(QMoveEvent* e) override;
   void closeEvent(QCloseEvent* e) override;
+  void dragEnterEvent(QDragEnterEvent* e) override;
+  void dragMoveEvent(QDragMoveEvent* e) override;
+  void dropEvent(QDropEvent* e) override;
 
  private:
   void ReportGeometry();

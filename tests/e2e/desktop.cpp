@@ -170,6 +170,100 @@ bool XDisplay::AskToClose(unsigned long window) const {
   return sent;
 }
 
+namespace {
+
+// The next event for the drag source within the scaled limit that matches, else false.
+bool NextEvent(Display* x, XEvent* e, Clock::time_point until) {
+  while (XPending(x) == 0) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(until - Clock::now());
+    if (left.count() <= 0) return false;
+    pollfd p{ConnectionNumber(x), POLLIN, 0};
+    poll(&p, 1, static_cast<int>(std::min<std::int64_t>(left.count(), 100)));
+  }
+  XNextEvent(x, e);
+  return true;
+}
+
+}  // namespace
+
+bool XDisplay::DropFiles(unsigned long window, int x, int y,
+                         const std::vector<std::string>& paths) const {
+  Display* d = XOpenDisplay(name_.c_str());
+  if (d == nullptr) return false;
+  const auto atom = [d](const char* name) { return XInternAtom(d, name, False); };
+  const Atom aware = atom("XdndAware"), selection = atom("XdndSelection"),
+             uriList = atom("text/uri-list"), copy = atom("XdndActionCopy");
+  const Window source = XCreateSimpleWindow(d, DefaultRootWindow(d), 0, 0, 1, 1, 0, 0, 0);
+  XSetSelectionOwner(d, selection, source, CurrentTime);
+  std::string uris;
+  for (const std::string& path : paths) uris += "file://" + path + "\r\n";
+
+  long version = 0;
+  Atom type = None;
+  int format = 0;
+  unsigned long count = 0, after = 0;
+  unsigned char* data = nullptr;
+  if (XGetWindowProperty(d, window, aware, 0, 1, False, AnyPropertyType, &type, &format, &count,
+                         &after, &data) == Success &&
+      data != nullptr && count == 1) {
+    version = std::min(*reinterpret_cast<long*>(data), 5L);
+  }
+  if (data != nullptr) XFree(data);
+  const auto send = [&](const char* message, long l1, long l2, long l3, long l4) {
+    XEvent e{};
+    e.xclient.type = ClientMessage;
+    e.xclient.window = window;
+    e.xclient.message_type = atom(message);
+    e.xclient.format = 32;
+    e.xclient.data.l[0] = static_cast<long>(source);
+    e.xclient.data.l[1] = l1;
+    e.xclient.data.l[2] = l2;
+    e.xclient.data.l[3] = l3;
+    e.xclient.data.l[4] = l4;
+    XSendEvent(d, window, False, NoEventMask, &e);
+    XFlush(d);
+  };
+  bool finished = false;
+  if (version >= 2) {
+    send("XdndEnter", version << 24, static_cast<long>(uriList), None, None);
+    send("XdndPosition", 0, (static_cast<long>(x) << 16) | y, CurrentTime, static_cast<long>(copy));
+    const Clock::time_point until = Clock::now() + Scaled(10s);
+    bool dropped = false;
+    XEvent e;
+    while (!finished && NextEvent(d, &e, until)) {
+      if (e.type == ClientMessage && e.xclient.message_type == atom("XdndStatus") && !dropped) {
+        if ((e.xclient.data.l[1] & 1) == 0) break;  // refused
+        send("XdndDrop", 0, CurrentTime, 0, 0);
+        dropped = true;
+      } else if (e.type == ClientMessage && e.xclient.message_type == atom("XdndFinished")) {
+        finished = dropped;
+      } else if (e.type == SelectionRequest) {
+        // The target asks for the files as a list of URIs.
+        const XSelectionRequestEvent& request = e.xselectionrequest;
+        XEvent reply{};
+        reply.xselection.type = SelectionNotify;
+        reply.xselection.requestor = request.requestor;
+        reply.xselection.selection = request.selection;
+        reply.xselection.target = request.target;
+        reply.xselection.time = request.time;
+        reply.xselection.property = None;
+        if (request.target == uriList) {
+          XChangeProperty(d, request.requestor, request.property, uriList, 8, PropModeReplace,
+                          reinterpret_cast<const unsigned char*>(uris.data()),
+                          static_cast<int>(uris.size()));
+          reply.xselection.property = request.property;
+        }
+        XSendEvent(d, request.requestor, False, NoEventMask, &reply);
+        XFlush(d);
+      }
+    }
+    if (!dropped) send("XdndLeave", 0, 0, 0, 0);
+  }
+  XDestroyWindow(d, source);
+  XCloseDisplay(d);
+  return finished;
+}
+
 std::vector<unsigned long> XDisplay::VisibleWindows(pid_t pid) const {
   std::istringstream found(Xdotool({"search", "--onlyvisible", "--pid", std::to_string(pid)}));
   std::vector<unsigned long> windows;
@@ -322,8 +416,11 @@ bool XDisplay::MovePointerOff(unsigned long window) const {
   return false;
 }
 
-Program::Program(const XDisplay& display, const std::string& directory, const std::string& path) {
-  pid_ = Spawn({path}, EnvironmentFor(display.name()), -1, directory.c_str());
+Program::Program(const XDisplay& display, const std::string& directory, const std::string& path,
+                 const std::vector<std::string>& args) {
+  std::vector<std::string> argv{path};
+  argv.insert(argv.end(), args.begin(), args.end());
+  pid_ = Spawn(std::move(argv), EnvironmentFor(display.name()), -1, directory.c_str());
 }
 
 Program::~Program() {

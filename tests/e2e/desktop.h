@@ -62,6 +62,10 @@ class XDisplay {
   bool Focus(unsigned long window) const;
   // What a window manager sends when the user closes the window: WM_DELETE_WINDOW.
   bool AskToClose(unsigned long window) const;
+  // Files dragged from a file manager and dropped on window at (x, y) on the screen, as a
+  // drag source speaks the drag-and-drop protocol (XDND) that no X tool speaks: true once
+  // the window took the drop and said it has finished with it.
+  bool DropFiles(unsigned long window, int x, int y, const std::vector<std::string>& paths) const;
   // The visible windows of process pid: its frame, and its pull-down or dialog while shown.
   std::vector<unsigned long> VisibleWindows(pid_t pid) const;
 
@@ -110,7 +114,7 @@ class XDisplay {
 class Program {
  public:
   Program(const XDisplay& display, const std::string& directory,
-          const std::string& path = TRACELY_BINARY);
+          const std::string& path = TRACELY_BINARY, const std::vector<std::string>& args = {});
   ~Program();  // ends it when it still runs
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;

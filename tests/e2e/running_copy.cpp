@@ -65,10 +65,10 @@ std::optional<Client> FindClient(const QImage& shot, const Rect& window) {
   return c;
 }
 
-::testing::AssertionResult RunningCopy::Start(const XDisplay& display,
-                                              const std::string& directory) {
+::testing::AssertionResult RunningCopy::Start(const XDisplay& display, const std::string& directory,
+                                              const std::vector<std::string>& args) {
   display_ = &display;
-  program.emplace(display, directory);
+  program.emplace(display, directory, TRACELY_BINARY, args);
   if (!program->started()) return ::testing::AssertionFailure() << "the program did not start";
   if (!WaitFor([&] { return (window = display.FindWindow("Tracely", program->pid())) != 0; }))
     return ::testing::AssertionFailure() << "no window titled Tracely";

@@ -9,6 +9,7 @@
 #include <QImage>
 #include <optional>
 #include <string>
+#include <vector>
 
 #include "tests/e2e/desktop.h"
 
@@ -53,7 +54,9 @@ class RunningCopy {
  public:
   // Starts the program in directory and waits for its first view with both scales; the
   // window then has the keyboard.
-  ::testing::AssertionResult Start(const XDisplay& display, const std::string& directory);
+  // args are the program's own arguments.
+  ::testing::AssertionResult Start(const XDisplay& display, const std::string& directory,
+                                   const std::vector<std::string>& args = {});
   // The frame's place on the screen now.
   Rect Geometry() const;
   // Moves the frame's upper-left corner to (x, y) on the screen and finds the client there.

@@ -18,6 +18,7 @@
 #include <thread>
 #include <vector>
 
+#include "app/client_messages.h"
 #include "app/drawing_messages.h"
 #include "files/data_file.h"
 #include "files/safe_save.h"
@@ -238,6 +239,49 @@ TEST_F(FileThreadTest, AnAbortDuringAReadStopsItKeepsWhatWasReadAndPublishesNoth
   TakePublished();
   EXPECT_TRUE(published.empty());
   EXPECT_TRUE(capture.Messages().empty());
+}
+
+// The main thread hears of each read or write that ended by itself, and of none that an
+// abort stopped, whose caller waits for the worker anyway.
+TEST_F(FileThreadTest, AnOperationThatEndsByItselfTellsTheMainThreadAndAnAbortedOneDoesNot) {
+  std::vector<FileDone> told;
+  const auto serveKeepingFileDone = [&](const std::function<bool()>& done) {
+    return testwait::WaitUntil(done, 10s, [&] {
+      pm::Qmsg m;
+      if (!pm::PeekMsg(App.habMain, &m, {}, 0, 0, pm::PM_REMOVE)) {
+        pm::Sleep(1);
+      } else if (m.msg == UM_FILEDONE && !m.hwnd) {
+        told.push_back(FileDoneOf(m.mp1, m.mp2));
+      } else if (m.msg == UM_SCALE && !m.hwnd) {
+        published.push_back(TakeScale(m));
+      } else {
+        pm::DispatchMsg(App.habMain, m);
+      }
+    });
+  };
+  file.Load(Lines(1, 10));
+  Start(FS_READTEXT);
+  ASSERT_TRUE(serveKeepingFileDone([&] { return told.size() == 1 && StateIs(FS_IDLE); }));
+  EXPECT_EQ(told[0].operation, FS_READTEXT);
+  EXPECT_TRUE(told[0].completed);
+
+  App.DataFile = std::tmpfile();
+  ASSERT_NE(App.DataFile, nullptr);
+  SetFileState(FS_WRITETEXT);
+  ASSERT_TRUE(serveKeepingFileDone([&] { return told.size() == 2 && StateIs(FS_IDLE); }));
+  EXPECT_EQ(told[1].operation, FS_WRITETEXT);
+  EXPECT_TRUE(told[1].completed);
+
+  file.Load(Lines(0, 100));
+  file.tail = Lines(100, 10);
+  file.release = [] { return StateIs(FS_ABORT); };
+  Start(FS_READTEXT);
+  ASSERT_TRUE(Await([&] { return file.holding.load(); }));
+  EXPECT_TRUE(AbortFileOp());
+  // The worker is idle again only after anything it posted for the read.
+  pm::Qmsg m;
+  EXPECT_FALSE(pm::PeekMsg(App.habMain, &m, {}, UM_FILEDONE, UM_FILEDONE, pm::PM_REMOVE));
+  EXPECT_EQ(told.size(), 2u);
 }
 
 // The read has ended and the worker sends to the scroll bar, a window of this thread,

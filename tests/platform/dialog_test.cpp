@@ -197,4 +197,19 @@ TEST_F(DialogTest, DestroyingTheDialogTakesItsItemsAndItsQtWindow) {
   dialog = {};
 }
 
+// While the dialog is up, files dropped on its frame are refused, as the window system
+// refuses them for a window a modal one blocks.
+TEST_F(DialogTest, AFrameBehindTheDialogRefusesDroppedFiles) {
+  std::atomic<bool> refused{false};
+  EXPECT_EQ(RunWhile([&] {
+              refused = !sim::DropFiles(window->frame, {"/tmp/behind.dat"});
+              return sim::PressKeyInModal(sim::Key::Escape);
+            }),
+            pm::DID_CANCEL);
+  EXPECT_TRUE(refused);
+  EXPECT_TRUE(Recorded({pm::WM_DROPFILES}).empty());
+  // Once it has gone, a drop comes through.
+  EXPECT_TRUE(sim::DropFiles(window->frame, {"/tmp/after.dat"}));
+}
+
 }  // namespace

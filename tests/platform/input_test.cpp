@@ -2,6 +2,8 @@
 // window, in that window's coordinates; system pointers and the pointer shown.
 #include <atomic>
 #include <functional>
+#include <string>
+#include <vector>
 
 #include "fixture.h"
 #include "platform/dialogs.h"
@@ -304,6 +306,36 @@ TEST_F(InputTest, SystemPointersAndThePointerShown) {
 TEST_F(InputTest, LoadingADialogThatHasNoTemplateFailsWithTheLastError) {
   EXPECT_FALSE(pm::LoadDlg(pm::HWND_DESKTOP, client, nullptr, 306, nullptr));
   EXPECT_EQ(pm::GetLastError(hab), pm::MakeErrorId(pm::SEVERITY_ERROR, pm::ERR_RESOURCE_NOT_FOUND));
+}
+
+// A drop reaches the frame's client wherever it lands, with its paths in order and the
+// modifiers held; its paths are the first taker's.
+TEST_F(InputTest, DroppedFilesBecomeOneMessageToTheClientWithTheirPathsAndModifiers) {
+  struct Case {
+    const char* name;
+    std::vector<std::string> paths;
+    sim::Modifiers held;
+    std::uint16_t flags;
+  };
+  const Case cases[] = {
+      {"one, over a child", {"/tmp/one.dat"}, sim::kNoModifiers, 0},
+      {"two with Ctrl", {"/tmp/b d.dat", "/tmp/a.dat"}, sim::kCtrl, pm::KC_CTRL},
+      {"Shift and Ctrl", {"/x"}, sim::kShift | sim::kCtrl, pm::KC_SHIFT | pm::KC_CTRL},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    gRecorded.clear();
+    ASSERT_TRUE(sim::DropFiles(frame, c.paths, c.held, {110, 110}));
+    ASSERT_TRUE(ServeUntil([] { return !Recorded({pm::WM_DROPFILES}).empty(); }, hab));
+    const std::vector<Seen> drops = Recorded({pm::WM_DROPFILES});
+    ASSERT_EQ(drops.size(), 1u);
+    EXPECT_EQ(drops[0].hwnd, client);
+    const pm::FileDrop drop = pm::TakeFileDrop(drops[0].mp1, drops[0].mp2);
+    EXPECT_EQ(drop.paths, c.paths);
+    EXPECT_EQ(drop.flags, c.flags);
+    EXPECT_TRUE(pm::TakeFileDrop(drops[0].mp1, drops[0].mp2).paths.empty());
+  }
+  EXPECT_FALSE(sim::DropFiles(frame, {}));  // nothing to drop is refused
 }
 
 }  // namespace

@@ -1,0 +1,172 @@
+#include "shell/command_line.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cstdio>
+#include <limits>
+#include <string_view>
+
+#include "app/app_state.h"
+#include "files/binary_reader.h"
+
+namespace {
+
+struct TypeName {
+  std::string_view option;  // as --binary takes it
+  std::string_view box;     // as the Binary Format dialog labels it
+  std::int32_t type;
+};
+constexpr TypeName kTypes[] = {{"ubyte", "unsigned byte", BT_UBYTE},
+                               {"float", "float", BT_FLOAT},
+                               {"double", "double", BT_DOUBLE},
+                               {"int32", "Integer", BT_INT}};
+
+std::vector<std::string_view> Split(std::string_view text, char at) {
+  std::vector<std::string_view> parts;
+  for (std::size_t from = 0;;) {
+    const std::size_t end = text.find(at, from);
+    parts.push_back(text.substr(from, end == std::string_view::npos ? end : end - from));
+    if (end == std::string_view::npos) return parts;
+    from = end + 1;
+  }
+}
+
+// The count as the dialog's "%d" reads its field: blanks, a sign and digits, the rest
+// ignored; a number beyond 32 bits is held at its end. False when no digit comes.
+bool ScanCount(std::string_view text, std::int32_t& value) {
+  std::size_t at = text.find_first_not_of(" \t\n\v\f\r");
+  if (at == std::string_view::npos) return false;
+  const bool negative = text[at] == '-';
+  if (text[at] == '-' || text[at] == '+') ++at;
+  std::uint64_t magnitude = 0;
+  const char* first = text.data() + at;
+  const auto [after, ec] = std::from_chars(first, text.data() + text.size(), magnitude);
+  if (after == first) return false;
+  constexpr std::uint64_t kLimit = std::uint64_t{1} << 31;
+  if (ec != std::errc()) magnitude = kLimit;
+  magnitude = std::min(magnitude, negative ? kLimit : kLimit - 1);
+  value = static_cast<std::int32_t>(negative ? -static_cast<std::int64_t>(magnitude)
+                                             : static_cast<std::int64_t>(magnitude));
+  return true;
+}
+
+// Reads the value of --binary into line; false (with the refusal) when it is refused.
+bool ParseBinary(std::string_view layout, CommandLine& line) {
+  const std::vector<std::string_view> parts = Split(layout, ':');
+  BinaryOption binary;
+  binary.elementType = -1;
+  for (const TypeName& t : kTypes)
+    if (parts[0] == t.option) binary.elementType = t.type;
+  const std::string prefix = "--binary " + std::string(layout) + ": ";
+  if (binary.elementType < 0 && !parts[0].empty()) {
+    line.refusal =
+        prefix + "unknown type " + std::string(parts[0]) + " (ubyte, float, double or int32)";
+    return false;
+  }
+  if (parts.size() < 2 || !ScanCount(parts[1], binary.columnCount)) {
+    line.notes.push_back(prefix + "Reading one column only");
+    binary.columnCount = 1;
+  }
+  for (std::size_t i = 2; i < parts.size(); ++i) {
+    if (parts[i] == "inc") {
+      binary.incrementCol1 = true;
+    } else if (parts[i] == "append") {
+      binary.appendToExisting = true;
+    } else {
+      line.refusal = prefix + "unknown choice " + std::string(parts[i]) + " (inc or append)";
+      return false;
+    }
+  }
+  if (binary.incrementCol1 && binary.appendToExisting) {
+    line.refusal = prefix +
+                   "inc and append do not go together: Increment Col 1 reads in place "
+                   "of the loaded data";
+    return false;
+  }
+  if (const std::string problem = BinaryFormatProblem(binary.elementType, binary.columnCount);
+      !problem.empty()) {
+    line.refusal = prefix + problem;
+    return false;
+  }
+  line.binary = binary;
+  return true;
+}
+
+CommandLine Refuse(std::string why) {
+  CommandLine line;
+  line.action = CommandLine::Action::Refused;
+  line.refusal = std::move(why);
+  return line;
+}
+
+}  // namespace
+
+std::string BinaryFormatProblem(std::int32_t type, std::int32_t count) {
+  const auto named = std::find_if(std::begin(kTypes), std::end(kTypes),
+                                  [type](const TypeName& t) { return t.type == type; });
+  if (named == std::end(kTypes)) return "Check one Assumed Data Format";
+  const std::int32_t most = kMaxRecordBytes / ElementSize(type);
+  if (count >= 1 && count <= most) return {};
+  char text[80];
+  std::snprintf(text, sizeof text, "Number Columns must be 1 to %d for %s", static_cast<int>(most),
+                std::string(named->box).c_str());
+  return text;
+}
+
+CommandLine ParseCommandLine(const std::vector<std::string>& args) {
+  CommandLine line;
+  bool options = true;
+  for (std::size_t i = 0; i < args.size(); ++i) {
+    const std::string& arg = args[i];
+    if (!options || arg.size() < 2 || arg[0] != '-') {
+      line.files.push_back(arg);  // "-" too: a file of that name
+      continue;
+    }
+    if (arg == "--") {
+      options = false;
+    } else if (arg == "--help" || arg == "-h") {
+      line.action = CommandLine::Action::Help;
+      return line;
+    } else if (arg == "--version") {
+      line.action = CommandLine::Action::Version;
+      return line;
+    } else if (arg == "--binary" || arg.rfind("--binary=", 0) == 0) {
+      std::string layout;
+      if (arg == "--binary") {
+        if (i + 1 == args.size()) return Refuse("--binary needs TYPE:COLUMNS");
+        layout = args[++i];
+      } else {
+        layout = arg.substr(9);
+      }
+      if (!ParseBinary(layout, line)) return Refuse(line.refusal);
+    } else {  // a new option is one more case above this one
+      return Refuse("unknown option " + arg + " (tracely --help lists the options)");
+    }
+  }
+  return line;
+}
+
+std::string Usage() {
+  return "Usage: tracely [OPTIONS] [FILE...]\n"
+         "Plots columns of numbers: column 1 is X, the next twelve are drawn against it.\n"
+         "\n"
+         "The first FILE is opened as Files > Open opens it (Files > Read reads it again);\n"
+         "each further FILE is imported once the one before it is read, its columns after\n"
+         "those already loaded.\n"
+         "\n"
+         "Options:\n"
+         "  --binary TYPE:COLUMNS[:inc|:append]\n"
+         "                 read the files as headerless binary records of COLUMNS numbers\n"
+         "                 of TYPE (ubyte, float, double or int32); inc puts the record\n"
+         "                 number in front as X, append keeps the data already loaded\n"
+         "  --png FILE.png, --svg FILE.svg\n"
+         "                 read the files, write the plot as a picture and exit, with no\n"
+         "                 display needed\n"
+         "  --size WxH     the picture's size in pels (default: the first window's plot)\n"
+         "  -h, --help     print this text and exit\n"
+         "  --version      print the version and exit\n";
+}
+
+std::string VersionLine() {
+  return "tracely " TRACELY_VERSION;
+}

@@ -1,0 +1,50 @@
+// What the program is asked to do by its arguments: tracely [OPTIONS] [FILE...]. A pure
+// function of the arguments, so that a wrong argument is answered before any window.
+//
+// Options are read up to "--" (after which every argument is a FILE) and may stand
+// anywhere among the files. A new option is one case of ParseCommandLine, one field of
+// CommandLine and one row of the usage text.
+#pragma once
+
+#include <cstdint>
+#include <optional>
+#include <string>
+#include <vector>
+
+// --binary TYPE:COLUMNS[:inc|:append]: the files as headerless binary records.
+struct BinaryOption {
+  std::int32_t elementType = 0;  // BT_UBYTE, BT_FLOAT, BT_DOUBLE or BT_INT
+  std::int32_t columnCount = 1;
+  bool incrementCol1 = false;
+  bool appendToExisting = false;  // never together with incrementCol1
+};
+
+struct CommandLine {
+  enum class Action {
+    Run,      // start the program on files
+    Help,     // print Usage() on stdout, exit 0
+    Version,  // print VersionLine() on stdout, exit 0
+    Refused   // print refusal on stderr, exit 2
+  };
+  Action action = Action::Run;
+  std::vector<std::string> files;  // in the order given
+  std::optional<BinaryOption> binary;
+  // Lines for stderr that do not stop the program (the count of --binary read as one
+  // column, as the Binary Format dialog does with a field that holds no number).
+  std::vector<std::string> notes;
+  std::string refusal;  // one line, without its end, for Refused
+  // The picture options (writing the plot to a file and exiting) go here.
+};
+
+// args without the program's own name.
+CommandLine ParseCommandLine(const std::vector<std::string>& args);
+
+// What a binary read of records of count elements of type cannot hold, as the message the
+// Binary Format dialog gives ("Check one Assumed Data Format" for type -1, "Number Columns
+// must be 1 to N for TYPE"); empty when the reader can read it.
+std::string BinaryFormatProblem(std::int32_t type, std::int32_t count);
+
+// The text of --help, ending with a line end.
+std::string Usage();
+// "tracely VERSION", without a line end.
+std::string VersionLine();
