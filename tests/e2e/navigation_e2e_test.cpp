@@ -109,7 +109,13 @@ TEST_F(NavigationE2eTest, ABandZoomsToItsLimitsBackspaceGoesBackAndFFitsY) {
   const QPoint from = client.Pel(100, rowLow), to = client.Pel(300, rowHigh);
   display.Drag(from.x(), from.y(), to.x(), to.y());
   PointerAway();
-  const QImage banded = NewPicture(typed);
+  // Not the band's white outline, which a shot taken before the release is served still
+  // shows: the zoomed picture, whose only white pels are the scales' along the edges.
+  const QImage banded = display.WaitForScreen([&](const QImage& shot) {
+    return client.ScalesShown(shot) && client.Picture(shot) != client.Picture(typed) &&
+           client.Count(shot, kBlue, 0, 0, client.width, client.height) > 0 &&
+           client.Count(shot, kWhite, 25, 25, client.width, client.height) == 0;
+  });
   ASSERT_FALSE(banded.isNull()) << "the band zoomed nothing, " << KeepScreen("banded");
 
   Key("BackSpace");

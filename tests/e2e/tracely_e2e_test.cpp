@@ -144,8 +144,12 @@ TEST_F(ProgramTest, DraggedScalesLeaveNoMarksBehind) {
   // The X scale up to row 150, then the Y scale right to column 150.
   const QPoint onX = client.Pel(200, 5), toX = client.Pel(200, 150);
   display.Drag(onX.x(), onX.y(), toX.x(), toX.y());
+  // The scale moves on the main thread at once; the drawing thread repaints the strip it
+  // left a moment later: wait for both.
   const QImage xMoved = display.WaitForScreen([&](const QImage& shot) {
-    return client.Count(shot, kWhite, 20, 160, client.width, 161) == client.width - 20;
+    return client.Count(shot, kWhite, 20, 160, client.width, 161) == client.width - 20 &&
+           client.Count(shot, kWhite, 20, 0, client.width, 20) == 0 &&
+           client.Count(shot, kGreen, 20, 0, client.width, 20) == 0;
   });
   ASSERT_FALSE(xMoved.isNull()) << "the X axis is not at row 160, " << KeepScreen("x_moved");
   EXPECT_EQ(client.Count(xMoved, kWhite, 20, 0, client.width, 20), 0) << "marks at the old row";
@@ -154,8 +158,13 @@ TEST_F(ProgramTest, DraggedScalesLeaveNoMarksBehind) {
 
   const QPoint onY = client.Pel(5, 250), toY = client.Pel(150, 250);
   display.Drag(onY.x(), onY.y(), toY.x(), toY.y());
-  const QImage yMoved = display.WaitForScreen(
-      [&](const QImage& shot) { return client.Count(shot, kWhite, 160, 20, 161, 150) == 130; });
+  const QImage yMoved = display.WaitForScreen([&](const QImage& shot) {
+    if (client.Count(shot, kWhite, 160, 20, 161, 150) != 130) return false;
+    for (const auto& [y0, y1] : {std::pair{20, 150}, std::pair{170, client.height}})
+      if (client.Count(shot, kWhite, 0, y0, 20, y1) + client.Count(shot, kGreen, 0, y0, 20, y1) > 0)
+        return false;
+    return true;
+  });
   ASSERT_FALSE(yMoved.isNull()) << "the Y axis is not at column 160, " << KeepScreen("y_moved");
   for (const auto& [y0, y1] : {std::pair{20, 150}, std::pair{170, client.height}}) {
     EXPECT_EQ(client.Count(yMoved, kWhite, 0, y0, 20, y1), 0) << "marks at the old column";
