@@ -21,6 +21,7 @@
 #include "app/drawing_messages.h"
 #include "app/report.h"
 #include "bench/display_screen.h"
+#include "bench/shuffled_rows.h"
 #include "display/drawing_thread.h"
 #include "display/grid.h"
 #include "display/layer_presentation.h"
@@ -41,35 +42,6 @@ struct Loaded {
 Loaded& Data() {
   static Loaded loaded;
   return loaded;
-}
-
-// The rows of big.txt in a fixed random order, added a column run at a time as a read
-// adds them; the view stays that of big.txt, whose ranges they share.
-std::unique_ptr<PlotManager> ShuffledRows(PlotManager& sorted) {
-  const int rows = sorted.RowCount;
-  const int width = sorted.ColumnCount;
-  std::vector<double> xs(static_cast<std::size_t>(rows));
-  CopyOutX(xs.data(), sorted.store.xChain.load());
-  std::vector<float> columns(static_cast<std::size_t>(rows) * width);
-  for (int c = 1; c < width; ++c)
-    CopyOut(columns.data() + static_cast<std::size_t>(c) * rows, sorted.store.slots[c]);
-  std::vector<int> order(static_cast<std::size_t>(rows));
-  std::iota(order.begin(), order.end(), 0);
-  std::shuffle(order.begin(), order.end(), std::mt19937(20240602));
-  std::vector<double> shuffledXs(xs.size());
-  for (int r = 0; r < rows; ++r)
-    shuffledXs[static_cast<std::size_t>(r)] = xs[static_cast<std::size_t>(order[r])];
-  std::vector<float> shuffled(columns.size());
-  for (int c = 1; c < width; ++c)
-    for (int r = 0; r < rows; ++r)
-      shuffled[static_cast<std::size_t>(c) * rows + r] =
-          columns[static_cast<std::size_t>(c) * rows + order[static_cast<std::size_t>(r)]];
-  auto plot = std::make_unique<PlotManager>();
-  if (!plot->TryAddRows(0, rows, 0, width, shuffled.data(), {1, rows}, shuffledXs.data()))
-    return nullptr;
-  for (int column = 1; column < width && column < kPlotColumns; ++column)
-    plot->EnableColumn(column);
-  return plot;
 }
 
 void Redraw(benchmark::State& state, TraceDetail detail, bool shuffled = false) {

@@ -22,6 +22,7 @@
 #include "app/drawing_messages.h"
 #include "app/report.h"
 #include "bench/display_screen.h"
+#include "bench/shuffled_rows.h"
 #include "display/drawing_thread.h"
 #include "display/fit_y.h"
 #include "display/view_navigation.h"
@@ -193,35 +194,6 @@ BENCHMARK(BM_BackspaceToNarrower)->Unit(benchmark::kMillisecond)->UseManualTime(
 BENCHMARK(BM_ZoomOut)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(30);
 BENCHMARK(BM_Home)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(30);
 
-// The rows of plot in a fixed random order.
-std::unique_ptr<PlotManager> Shuffled(PlotManager& sorted) {
-  const int rows = sorted.RowCount;
-  const int width = sorted.ColumnCount;
-  std::vector<double> xs(static_cast<std::size_t>(rows));
-  CopyOutX(xs.data(), sorted.store.xChain.load());
-  std::vector<float> columns(static_cast<std::size_t>(rows) * width);
-  for (int c = 1; c < width; ++c)
-    CopyOut(columns.data() + static_cast<std::size_t>(c) * rows, sorted.store.slots[c]);
-  std::vector<int> order(static_cast<std::size_t>(rows));
-  std::iota(order.begin(), order.end(), 0);
-  std::shuffle(order.begin(), order.end(), std::mt19937(20240602));
-  std::vector<double> shuffledXs(xs.size());
-  std::vector<float> shuffled(columns.size());
-  for (int r = 0; r < rows; ++r) {
-    const auto from = static_cast<std::size_t>(order[static_cast<std::size_t>(r)]);
-    shuffledXs[static_cast<std::size_t>(r)] = xs[from];
-    for (int c = 1; c < width; ++c)
-      shuffled[static_cast<std::size_t>(c) * rows + r] =
-          columns[static_cast<std::size_t>(c) * rows + from];
-  }
-  auto plot = std::make_unique<PlotManager>();
-  if (!plot->TryAddRows(0, rows, 0, width, shuffled.data(), {1, rows}, shuffledXs.data()))
-    return nullptr;
-  for (int column = 1; column < width && column < kPlotColumns; ++column)
-    plot->EnableColumn(column);
-  return plot;
-}
-
 // Fit Y's extent over the tenth of X from 40 % to 50 % of the range.
 void FitYExtent(benchmark::State& state, bool shuffled) {
   Session& s = TheSession();
@@ -230,7 +202,7 @@ void FitYExtent(benchmark::State& state, bool shuffled) {
     return;
   }
   static std::unique_ptr<PlotManager> shuffledRows;
-  if (shuffled && !shuffledRows) shuffledRows = Shuffled(*s.plot);
+  if (shuffled && !shuffledRows) shuffledRows = ShuffledRows(*s.plot);
   if (shuffled && !shuffledRows) {
     state.SkipWithError("the shuffled rows could not be stored");
     return;
