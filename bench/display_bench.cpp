@@ -101,27 +101,6 @@ pm::MResult ScaleProc(pm::Hwnd hwnd, pm::Msg msg, pm::MParam mp1, pm::MParam mp2
   return pm::DefWindowProc(hwnd, msg, mp1, mp2);
 }
 
-// Serves the main thread's messages, the drawing thread's sends among them, until
-// done holds.
-template <class Done>
-void ServeUntil(Done done) {
-  pm::Qmsg m;
-  while (!done())
-    if (pm::PeekMsg(App.habMain, &m, {}, 0, 0, pm::PM_REMOVE)) pm::DispatchMsg(App.habMain, m);
-}
-
-// Serves the main thread's messages until the drawing thread's UM_READY, which comes
-// without a window and is taken by the same peek that serves the rest: a separate peek
-// for it would lose it when it arrives between the two.
-void ServeUntilReady() {
-  pm::Qmsg m;
-  for (;;)
-    if (pm::PeekMsg(App.habMain, &m, {}, 0, 0, pm::PM_REMOVE)) {
-      if (m.msg == UM_READY && !m.hwnd) return;
-      pm::DispatchMsg(App.habMain, m);
-    }
-}
-
 void BM_ScrollStepMagX50(benchmark::State& state) {
   Loaded& data = Data();
   if (!data.ok) {

@@ -16,6 +16,27 @@
 #include "platform/windows.h"
 #include "store/plot_manager.h"
 
+// Serves the main thread's messages, the drawing thread's sends among them, until done
+// holds.
+template <class Done>
+void ServeUntil(Done done) {
+  pm::Qmsg m;
+  while (!done())
+    if (pm::PeekMsg(App.habMain, &m, {}, 0, 0, pm::PM_REMOVE)) pm::DispatchMsg(App.habMain, m);
+}
+
+// Serves the main thread's messages until the drawing thread's UM_READY, which comes
+// without a window and is taken by the same peek that serves the rest: a separate peek
+// for it would lose it when it arrives between the two.
+inline void ServeUntilReady() {
+  pm::Qmsg m;
+  for (;;)
+    if (pm::PeekMsg(App.habMain, &m, {}, 0, 0, pm::PM_REMOVE)) {
+      if (m.msg == UM_READY && !m.hwnd) return;
+      pm::DispatchMsg(App.habMain, m);
+    }
+}
+
 struct BenchScreen {
   pm::Hwnd frame;
   bool ok = false;

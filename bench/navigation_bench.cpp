@@ -59,13 +59,6 @@ pm::MResult ScaleProc(pm::Hwnd hwnd, pm::Msg msg, pm::MParam mp1, pm::MParam mp2
   return pm::DefWindowProc(hwnd, msg, mp1, mp2);
 }
 
-template <class Done>
-void ServeUntil(Done done) {
-  pm::Qmsg m;
-  while (!done())
-    if (pm::PeekMsg(App.habMain, &m, {}, 0, 0, pm::PM_REMOVE)) pm::DispatchMsg(App.habMain, m);
-}
-
 // The program's client window at 800 by 600 with big.txt, the drawing thread running and
 // the whole data shown.
 struct Session {
@@ -89,12 +82,7 @@ struct Session {
                                       kHeight, App.hwndClient, pm::HWND_TOP, 1);
     if (!LoadForDrawing(*plot, dataDir + "/big.txt")) return;
     if (pm::CreateThread(&tid, &DrawingThread, 0, 0, 8192) != pm::NO_ERROR) return;
-    // UM_READY comes without a window: it is taken here, not handed to the client.
-    for (pm::Qmsg m;;) {
-      if (!pm::PeekMsg(App.habMain, &m, {}, 0, 0, pm::PM_REMOVE)) continue;
-      if (m.msg == UM_READY && !m.hwnd) break;
-      pm::DispatchMsg(App.habMain, m);
-    }
+    ServeUntilReady();
     pm::SetWindowPos(App.hwndFrame, {}, 0, 0, kWidth, kHeight,
                      pm::SWP_SIZE | pm::SWP_MOVE | pm::SWP_SHOW);
     pm::RectL r;

@@ -38,13 +38,6 @@ pm::MResult ScaleProc(pm::Hwnd hwnd, pm::Msg msg, pm::MParam mp1, pm::MParam mp2
   return pm::DefWindowProc(hwnd, msg, mp1, mp2);
 }
 
-template <class Done>
-void ServeUntil(Done done) {
-  pm::Qmsg m;
-  while (!done())
-    if (pm::PeekMsg(App.habMain, &m, {}, 0, 0, pm::PM_REMOVE)) pm::DispatchMsg(App.habMain, m);
-}
-
 // The drawing thread running over big.txt's view, its scales made and the client painted.
 struct Running {
   BenchScreen screen{800, 600};
@@ -63,12 +56,7 @@ struct Running {
       ok = false;
       return;
     }
-    pm::Qmsg m;
-    for (;;)  // UM_READY comes without a window, among the rest
-      if (pm::PeekMsg(App.habMain, &m, {}, 0, 0, pm::PM_REMOVE)) {
-        if (m.msg == UM_READY && !m.hwnd) break;
-        pm::DispatchMsg(App.habMain, m);
-      }
+    ServeUntilReady();
     PostClientSize({800, 600});
     SetAxisLimits(plot->WholeView());
     Paint();
