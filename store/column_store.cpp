@@ -309,6 +309,36 @@ void RunOrder(const Value* v, int k, bool allFinite, Value& last, std::uint32_t&
 }
 
 #if defined(__SSE2__)
+// The end of a one-pass run once its vector steps are done, the same for floats and
+// doubles: false when a lane's bounds reached an infinity or one of the values from i on is
+// not finite; else those values copied, bounded and ordered one by one, and the lanes
+// folded into lo and hi.
+template <class Value, int kLanes>
+bool FinishFiniteRun(Value* out, const Value* src, int i, int k, Value (&lanesLo)[kLanes],
+                     Value (&lanesHi)[kLanes], bool down, bool up, Value& lo, Value& hi,
+                     Value& last, std::uint32_t& breaks) {
+  constexpr Value kInfinity = std::numeric_limits<Value>::infinity();
+  for (int lane = 0; lane < kLanes; ++lane)
+    if (lanesHi[lane] == kInfinity || lanesLo[lane] == -kInfinity) return false;
+  for (; i < k; ++i) {
+    const Value v = src[i];
+    if (!IsFiniteValue(v)) return false;
+    out[i] = v;
+    lanesLo[0] = std::min(lanesLo[0], v);
+    lanesHi[0] = std::max(lanesHi[0], v);
+    const Value previous = i > 0 ? src[i - 1] : last;
+    down |= v < previous;
+    up |= v > previous;
+  }
+  for (int lane = 0; lane < kLanes; ++lane) {
+    lo = std::min(lo, lanesLo[lane]);
+    hi = std::max(hi, lanesHi[lane]);
+  }
+  breaks |= (down ? kFalls : 0u) | (up ? kRises : 0u);
+  last = src[k - 1];
+  return true;
+}
+
 // RunBounds and RunOrder in one pass for k values in a row, when all of them are
 // finite, as most runs are: with NaN and the infinities out of the way the bounds need
 // no masks, and each value is compared with its neighbour while it is in a register.
@@ -339,27 +369,8 @@ bool FiniteRunBoundsAndOrder(float* out, const float* src, int k, float& lo, flo
   _mm_storeu_ps(lanesLo, low);
   _mm_storeu_ps(lanesHi, high);
   if (_mm_movemask_ps(unordered)) return false;
-  for (int lane = 0; lane < kLanes; ++lane)
-    if (lanesHi[lane] == kInf || lanesLo[lane] == -kInf) return false;
-  std::uint32_t down = _mm_movemask_ps(falls) != 0;
-  std::uint32_t up = _mm_movemask_ps(rises) != 0;
-  for (; i < k; ++i) {
-    const float v = src[i];
-    if (!IsFiniteValue(v)) return false;
-    out[i] = v;
-    lanesLo[0] = std::min(lanesLo[0], v);
-    lanesHi[0] = std::max(lanesHi[0], v);
-    const float previous = i > 0 ? src[i - 1] : last;
-    down |= v < previous;
-    up |= v > previous;
-  }
-  for (int lane = 0; lane < kLanes; ++lane) {
-    lo = std::min(lo, lanesLo[lane]);
-    hi = std::max(hi, lanesHi[lane]);
-  }
-  breaks |= (down ? kFalls : 0u) | (up ? kRises : 0u);
-  last = src[k - 1];
-  return true;
+  return FinishFiniteRun(out, src, i, k, lanesLo, lanesHi, _mm_movemask_ps(falls) != 0,
+                         _mm_movemask_ps(rises) != 0, lo, hi, last, breaks);
 }
 
 // The same for doubles, two to a register and four values a step.
@@ -390,27 +401,8 @@ bool FiniteRunBoundsAndOrder(double* out, const double* src, int k, double& lo, 
   _mm_storeu_pd(lanesHi, high0);
   _mm_storeu_pd(lanesHi + 2, high1);
   if (_mm_movemask_pd(unordered)) return false;
-  for (int lane = 0; lane < kLanes; ++lane)
-    if (lanesHi[lane] == kInfX || lanesLo[lane] == -kInfX) return false;
-  std::uint32_t down = static_cast<std::uint32_t>(_mm_movemask_pd(falls));
-  std::uint32_t up = static_cast<std::uint32_t>(_mm_movemask_pd(rises));
-  for (; i < k; ++i) {
-    const double v = src[i];
-    if (!IsFiniteValue(v)) return false;
-    out[i] = v;
-    lanesLo[0] = std::min(lanesLo[0], v);
-    lanesHi[0] = std::max(lanesHi[0], v);
-    const double previous = i > 0 ? src[i - 1] : last;
-    down |= v < previous;
-    up |= v > previous;
-  }
-  for (int lane = 0; lane < kLanes; ++lane) {
-    lo = std::min(lo, lanesLo[lane]);
-    hi = std::max(hi, lanesHi[lane]);
-  }
-  breaks |= (down ? kFalls : 0u) | (up ? kRises : 0u);
-  last = src[k - 1];
-  return true;
+  return FinishFiniteRun(out, src, i, k, lanesLo, lanesHi, _mm_movemask_pd(falls) != 0,
+                         _mm_movemask_pd(rises) != 0, lo, hi, last, breaks);
 }
 #endif
 
