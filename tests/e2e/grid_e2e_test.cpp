@@ -3,12 +3,11 @@
 // leaving the picture it found.
 #include <gtest/gtest.h>
 
-#include <filesystem>
 #include <string>
 
 #include "tests/e2e/desktop.h"
 #include "tests/e2e/running_copy.h"
-#include "tests/files/save_dir.h"
+#include "tests/e2e/sample_copy.h"
 
 namespace {
 
@@ -16,18 +15,7 @@ using namespace e2e;
 
 constexpr QRgb kGridPel = 0x008080;  // dark cyan, which no trace has
 
-struct GridE2eTest : ::testing::Test, RunningCopy {
-  XDisplay display;
-  SaveDir dir;
-
-  void SetUp() override {
-    ASSERT_TRUE(display.ok()) << "no Xvfb";
-    std::filesystem::copy_file(TRACELY_SAMPLE_FILE, dir / "DUDOZE.DAT");
-    ASSERT_TRUE(Start(display, dir.path.string()));
-  }
-
-  std::string KeepScreen(const std::string& what) const { return display.KeepScreen(what); }
-
+struct GridE2eTest : SampleCopyTest {
   int GridPels(const QImage& shot) const {
     return client.Count(shot, kGridPel, 0, 0, client.width, client.height);
   }

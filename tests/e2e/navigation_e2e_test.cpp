@@ -4,29 +4,17 @@
 
 #include <algorithm>
 #include <cstdio>
-#include <filesystem>
 #include <string>
 
 #include "tests/e2e/desktop.h"
 #include "tests/e2e/running_copy.h"
-#include "tests/files/save_dir.h"
+#include "tests/e2e/sample_copy.h"
 
 namespace {
 
 using namespace e2e;
 
-struct NavigationE2eTest : ::testing::Test, RunningCopy {
-  XDisplay display;
-  SaveDir dir;
-
-  void SetUp() override {
-    ASSERT_TRUE(display.ok()) << "no Xvfb";
-    std::filesystem::copy_file(TRACELY_SAMPLE_FILE, dir / "DUDOZE.DAT");
-    ASSERT_TRUE(Start(display, dir.path.string()));
-  }
-
-  std::string KeepScreen(const std::string& what) const { return display.KeepScreen(what); }
-
+struct NavigationE2eTest : SampleCopyTest {
   // The pointer away from the frame, so that nothing it shows over the plot is in a shot.
   void PointerAway() const { display.Xdotool({"mousemove", "--sync", "900", "100"}); }
 

@@ -12,6 +12,7 @@
 
 #include "tests/e2e/desktop.h"
 #include "tests/e2e/running_copy.h"
+#include "tests/e2e/sample_copy.h"
 #include "tests/files/save_dir.h"
 
 namespace {
@@ -93,18 +94,7 @@ std::string ProgramLines(const std::string& err) {
   return lines;
 }
 
-struct PictureE2eTest : ::testing::Test, RunningCopy {
-  XDisplay display;
-  SaveDir dir;
-
-  void SetUp() override {
-    ASSERT_TRUE(display.ok()) << "no Xvfb";
-    std::filesystem::copy_file(TRACELY_SAMPLE_FILE, dir / "DUDOZE.DAT");
-    ASSERT_TRUE(Start(display, dir.path.string()));
-  }
-
-  std::string KeepScreen(const std::string& what) const { return display.KeepScreen(what); }
-
+struct PictureE2eTest : SampleCopyTest {
   // The screen once Files > Read has drawn the sample's traces under both scales.
   QImage ReadSample() {
     if (!Menu("f", "r")) return {};
