@@ -25,11 +25,14 @@ struct ScrollState {
 
 ScrollState Scroll;
 
+// The view before any limits are installed: 0 to 1 on both axes.
+constexpr AxisLimits kUnitLimits{0.0, 0.0f, 1.0, 1.0f, 1.0f, 1.0f, 0.0f, 0.0f};
+
 // The limits last installed, for the main thread's view of what is shown. SetAxisLimits
 // may run on the file worker thread, so the record is copied whole under a lock.
 struct InstalledLimits {
   std::mutex lock;
-  AxisLimits limits{0.0, 0.0f, 1.0, 1.0f, 1.0f, 1.0f, 0.0f, 0.0f};
+  AxisLimits limits = kUnitLimits;
 };
 
 InstalledLimits Installed;
@@ -67,7 +70,7 @@ void ResetScrollWords(const ScrollWords& words) {
   Scroll.ScrollPos.store(words.ScrollPos, std::memory_order_relaxed);
   Scroll.LineStep.store(words.LineStep, std::memory_order_relaxed);
   Scroll.PageStep.store(words.PageStep, std::memory_order_relaxed);
-  Install(AxisLimits{0.0, 0.0f, 1.0, 1.0f, 1.0f, 1.0f, 0.0f, 0.0f});
+  Install(kUnitLimits);
 }
 
 AxisLimits LimitsInForce() {
