@@ -151,6 +151,31 @@ Block* Grow(ColumnStore& store, std::atomic<Block*>& head) {
 
 constexpr float kInf = std::numeric_limits<float>::infinity();
 
+// The end of RunBounds once its vector steps (if any) are done, the same for floats and
+// doubles: values i to k - 1 copied and bounded one by one, four lanes at a time, and the
+// lanes folded into lo and hi.
+template <class Value, int kLanes>
+void FinishRunBounds(Value* out, const Value* src, std::ptrdiff_t stride, int i, int k,
+                     Value (&lanesLo)[kLanes], Value (&lanesHi)[kLanes], Value& lo, Value& hi,
+                     std::int32_t& nonFinite) {
+  constexpr Value kInfinity = std::numeric_limits<Value>::infinity();
+  const auto take = [&](int at, int lane) {
+    const Value v = src[at * stride];
+    out[at] = v;
+    const bool finite = IsFiniteValue(v);
+    lanesLo[lane] = std::min(lanesLo[lane], finite ? v : kInfinity);
+    lanesHi[lane] = std::max(lanesHi[lane], finite ? v : -kInfinity);
+    nonFinite += !finite;
+  };
+  for (; i + kLanes <= k; i += kLanes)
+    for (int lane = 0; lane < kLanes; ++lane) take(i + lane, lane);
+  for (; i < k; ++i) take(i, 0);
+  for (int lane = 0; lane < kLanes; ++lane) {
+    lo = std::min(lo, lanesLo[lane]);
+    hi = std::max(hi, lanesHi[lane]);
+  }
+}
+
 // Copies k strided values, widens lo and hi by the finite ones and counts the others,
 // without branches, so that data with many new extremes keeps the pace. Four
 // lanes of bounds, so that each min and max need not wait for the one before.
@@ -186,21 +211,7 @@ void RunBounds(float* out, const float* src, std::ptrdiff_t stride, int k, float
     for (const std::int32_t count : counts) nonFinite += count;
   }
 #endif
-  const auto take = [&](int at, int lane) {
-    const float v = src[at * stride];
-    out[at] = v;
-    const bool finite = IsFiniteValue(v);
-    lanesLo[lane] = std::min(lanesLo[lane], finite ? v : kInf);
-    lanesHi[lane] = std::max(lanesHi[lane], finite ? v : -kInf);
-    nonFinite += !finite;
-  };
-  for (; i + kLanes <= k; i += kLanes)
-    for (int lane = 0; lane < kLanes; ++lane) take(i + lane, lane);
-  for (; i < k; ++i) take(i, 0);
-  for (int lane = 0; lane < kLanes; ++lane) {
-    lo = std::min(lo, lanesLo[lane]);
-    hi = std::max(hi, lanesHi[lane]);
-  }
+  FinishRunBounds(out, src, stride, i, k, lanesLo, lanesHi, lo, hi, nonFinite);
 }
 
 constexpr double kInfX = std::numeric_limits<double>::infinity();
@@ -241,21 +252,7 @@ void RunBounds(double* out, const double* src, std::ptrdiff_t stride, int k, dou
     _mm_storeu_pd(lanesHi + 2, high1);
   }
 #endif
-  const auto take = [&](int at, int lane) {
-    const double v = src[at * stride];
-    out[at] = v;
-    const bool finite = IsFiniteValue(v);
-    lanesLo[lane] = std::min(lanesLo[lane], finite ? v : kInfX);
-    lanesHi[lane] = std::max(lanesHi[lane], finite ? v : -kInfX);
-    nonFinite += !finite;
-  };
-  for (; i + kLanes <= k; i += kLanes)
-    for (int lane = 0; lane < kLanes; ++lane) take(i + lane, lane);
-  for (; i < k; ++i) take(i, 0);
-  for (int lane = 0; lane < kLanes; ++lane) {
-    lo = std::min(lo, lanesLo[lane]);
-    hi = std::max(hi, lanesHi[lane]);
-  }
+  FinishRunBounds(out, src, stride, i, k, lanesLo, lanesHi, lo, hi, nonFinite);
 }
 
 // Whether some of k finite values fall (kFalls) or rise (kRises) from one to the next:
