@@ -42,9 +42,13 @@ struct NavigationDrawingTest : DrawingThreadTest {
     ASSERT_TRUE(band ? PostBand(*band) : PostNoBand());
     ASSERT_TRUE(Served(UM_SHOW, shown + 1));
   }
+  // Posts a scroll and waits until its new limits have reached the scales, which a show
+  // alone does not tell: that show may be one of a paint still waiting from the view before.
   void Scroll(std::uint16_t position) {
+    const int scaled = Count(App.hwndYScale, UM_SCALE);
     const int shown = Count(App.hwndYScale, UM_SHOW);
     ASSERT_TRUE(PostScroll(position));
+    ASSERT_TRUE(Served(UM_SCALE, scaled + 1));
     ASSERT_TRUE(Served(UM_SHOW, shown + 1));
   }
 };
