@@ -164,6 +164,7 @@ void PlotManager::ClearBuff() {
   // first land in slots beyond it), and skipping the free would lose their blocks.
   if (FreeAll(store) == -1) ShowMessage("Clear Buff", "Memory Leakage");
   ResetStore(store);
+  names.Clear();
   ColumnCount.store(0, std::memory_order_release);
   // A stale row count would make the next Save as stop with "Buffer Empty" after a
   // shorter file, and Copy hand out rows that are not there.

@@ -13,6 +13,7 @@
 #include <memory>
 
 #include "app/app_state.h"
+#include "store/column_names.h"
 #include "store/column_store.h"
 
 inline constexpr int kPlotColumns = 13;  // column 0 is X, 1..12 can be plotted
@@ -56,6 +57,7 @@ struct PlotManager {
   std::array<std::atomic<std::uint16_t>, kPlotColumns> ColumnFlags{};
 
   ColumnStore store;
+  ColumnNames names;  // cleared by ClearBuff
 
   PlotManager();  // an empty data set with column 1 plotted
   PlotManager(const PlotManager&) = delete;
