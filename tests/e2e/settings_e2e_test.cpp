@@ -1,7 +1,8 @@
 // The choices kept between runs in the real program under Xvfb, as a person meets them: a
 // run turns Grid on, makes the window larger and moves it, and quits; the next run in the
 // same configuration folder opens the window there at that size with the grid drawn, and
-// a run with a folder of its own starts as the first run did.
+// keeps its own place when its window is closed; a run with a folder of its own starts as
+// the first run did.
 #include <gtest/gtest.h>
 
 #include <filesystem>
@@ -36,7 +37,7 @@ struct SettingsE2eTest : ::testing::Test {
   }
 };
 
-TEST_F(SettingsE2eTest, GridAndTheWindowsPlaceAndSizeComeBackAndAFreshFolderStartsAsTheFirstRun) {
+TEST_F(SettingsE2eTest, GridAndTheWindowsPlaceAndSizeComeBackAndAFreshFolderStartsAsAFirstRun) {
   RunningCopy first;
   ASSERT_TRUE(first.Start(display, dir.path.string(), {}, config.path.string()));
   const Rect firstFrame = first.frame;
@@ -70,7 +71,17 @@ TEST_F(SettingsE2eTest, GridAndTheWindowsPlaceAndSizeComeBackAndAFreshFolderStar
   EXPECT_EQ(second.client.width, firstClientWidth + width - firstFrame.width);
   EXPECT_GT(GridPels(second.client, second.firstView), 500)
       << "the grid is not drawn in the next run, " << display.KeepScreen("kept_grid");
-  ASSERT_TRUE(Quit(second));
+  // Closed as a window manager closes it, the run keeps its choices too.
+  ASSERT_TRUE(second.MoveTo(200, 90));
+  ASSERT_TRUE(display.AskToClose(second.window));
+  ASSERT_EQ(second.program->WaitForExit(5s), 0);
+
+  RunningCopy third;
+  ASSERT_TRUE(third.Start(display, dir.path.string(), {}, config.path.string()));
+  EXPECT_EQ(third.frame.x, 200);
+  EXPECT_EQ(third.frame.y, 90);
+  EXPECT_EQ(third.frame.width, width);
+  ASSERT_TRUE(Quit(third));
 
   RunningCopy fresh;  // XDG_CONFIG_HOME at a new empty folder
   ASSERT_TRUE(fresh.Start(display, dir.path.string()));
