@@ -59,6 +59,11 @@ void ForgetChoices() {
   pattern = "*.DAT";
 }
 
+void RestoreChoices(const std::string& keptDirectory, const std::string& keptPattern) {
+  if (!keptDirectory.empty()) directory = keptDirectory;
+  if (!keptPattern.empty()) pattern = keptPattern;
+}
+
 pm::MResult FileDlgProc(pm::Hwnd dialog, pm::Msg msg, pm::MParam mp1, pm::MParam mp2) {
   if (msg == pm::WM_HELP) {
     ShowHelpPanel(PANEL_FILE_DIALOG);

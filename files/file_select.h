@@ -36,3 +36,6 @@ const std::string& RememberedDirectory();
 const std::string& RememberedPattern();
 // Back to the start of the run.
 void ForgetChoices();
+// The directory (ending with "/") and pattern that an earlier run left, in force from the
+// start of this one; an empty one leaves the first run's.
+void RestoreChoices(const std::string& keptDirectory, const std::string& keptPattern);

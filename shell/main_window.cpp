@@ -28,6 +28,7 @@
 #include "platform/windows.h"
 #include "resources/ids.h"
 #include "shell/commands.h"
+#include "shell/kept_settings.h"
 #include "shell/navigation.h"
 #include "shell/read_queue.h"
 #include "store/plot_manager.h"
@@ -268,7 +269,8 @@ void OnReady(pm::Hwnd hwnd) {
     App.hwndXScale = CreateScale(hwnd, XSCALE_ID);
     if (!App.hwndXScale.load()) ShowMessage("UM_READY", "Create X Scale Error");
   }
-  if (!pm::SetWindowPos(App.hwndFrame, {}, 0, 0, kFrameWidth, kFrameHeight,
+  const FramePlace place = FramePlaceAtStart();  // the first run's, or the one kept
+  if (!pm::SetWindowPos(App.hwndFrame, {}, place.x, place.y, place.width, place.height,
                         pm::SWP_SIZE | pm::SWP_MOVE | pm::SWP_SHOW | pm::SWP_ACTIVATE))
     ReportError();
   App.hwndHScroll = pm::WindowFromId(App.hwndFrame, pm::FID_HORZSCROLL);

@@ -24,7 +24,8 @@ void MarkQuitRun(bool workersEnded);
 bool QuitHasRun();
 bool WorkersEnded();
 
-// The frame's place and size once the drawing thread runs: the screen's lower-left corner.
+// The frame's place and size once the drawing thread runs, in a first run: the screen's
+// lower-left corner (later runs: shell/kept_settings.h).
 inline constexpr std::int32_t kFrameWidth = 400;
 inline constexpr std::int32_t kFrameHeight = 400;
 

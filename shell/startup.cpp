@@ -12,10 +12,12 @@
 #include "app/report.h"
 #include "dialogs/binary_dialog.h"
 #include "display/drawing_thread.h"
+#include "display/grid.h"
 #include "display/scale_windows.h"
 #include "files/data_file.h"
 #include "files/file_thread.h"
 #include "platform/control.h"
+#include "platform/controls.h"
 #include "platform/dialogs.h"
 #include "platform/graphics.h"
 #include "platform/input.h"
@@ -26,7 +28,9 @@
 #include "resources/resources.h"
 #include "shell/command_line.h"
 #include "shell/help.h"
+#include "shell/kept_settings.h"
 #include "shell/main_window.h"
+#include "shell/navigation.h"
 #include "shell/read_queue.h"
 #include "shell/services.h"
 #include "store/plot_manager.h"
@@ -88,6 +92,14 @@ void CreatePlotManager() {
   App.pPlot = plot.get();
 }
 
+// The menu's check items as the kept choices left them, before a pull-down first opens.
+void ShowKeptChecks() {
+  const pm::Hwnd menu = pm::WindowFromId(App.hwndFrame, pm::FID_MENU);
+  if (!menu) return;
+  pm::SetMenuItemAttribute(menu, IDM_GRID, pm::MIA_CHECKED, GridShown());
+  pm::SetMenuItemAttribute(menu, IDM_AUTO_FIT_Y, pm::MIA_CHECKED, AutoFitY());
+}
+
 }  // namespace
 
 void BindReporting() {
@@ -95,7 +107,12 @@ void BindReporting() {
 }
 
 void StartUp() {
+  StartUp(KeptSettings{});
+}
+
+void StartUp(const KeptSettings& kept) {
   ResetMainWindow();
+  ResetKeptSettings();
   pm::RegisterResources(ProgramResources());
   App.habMain = pm::Initialize(0);
   if (!App.habMain) ReportError();
@@ -114,6 +131,9 @@ void StartUp() {
   InitHelp();
   CreatePlotManager();
   BindClipboard();
+  // Before the drawing thread draws anything: the first view already has the grid.
+  ApplyKeptSettings(kept);
+  ShowKeptChecks();
   StartThread(&App.tidDraw, &DrawingThread);
   SetFileState(FS_IDLE);
   StartThread(&App.tidFile, &FileThread);
@@ -148,32 +168,38 @@ void CloseDown() {
   if (App.habMain) pm::Terminate(App.habMain);
 }
 
-int RunTracely() {
+namespace {
+
+int RunProgram(const KeptSettings& kept) {
   BindReporting();
-  StartUp();
+  StartUp(kept);
   RunMainLoop();
-  // Without its window the program could not start: that is a failure.
+  // Without its window the program could not start: that is a failure, and its choices
+  // are those it started with.
   const int status = App.hwndFrame ? 0 : 1;
+  if (App.hwndFrame) SaveKeptSettings();
   if (!WorkersEnded()) EndProcess(status);
   CloseDown();
   return status;
 }
 
-namespace {
-
 // The Binary Format dialog opens with the choices of the command line.
-void KeepBinaryChoices(const BinaryOption& binary) {
-  BinaryFormat& kept = KeptBinaryFormat();
-  kept = BinaryFormat{};
-  kept.incrementCol1 = binary.incrementCol1 ? 1 : 0;
-  kept.appendToExisting = binary.appendToExisting ? 1 : 0;
-  kept.formatUnsignedByte = binary.elementType == BT_UBYTE ? 1 : 0;
-  kept.formatFloat = binary.elementType == BT_FLOAT ? 1 : 0;
-  kept.formatDouble = binary.elementType == BT_DOUBLE ? 1 : 0;
-  kept.formatInteger = binary.elementType == BT_INT ? 1 : 0;
+BinaryFormat BinaryChoicesOf(const BinaryOption& binary) {
+  BinaryFormat format;
+  format.incrementCol1 = binary.incrementCol1 ? 1 : 0;
+  format.appendToExisting = binary.appendToExisting ? 1 : 0;
+  format.formatUnsignedByte = binary.elementType == BT_UBYTE ? 1 : 0;
+  format.formatFloat = binary.elementType == BT_FLOAT ? 1 : 0;
+  format.formatDouble = binary.elementType == BT_DOUBLE ? 1 : 0;
+  format.formatInteger = binary.elementType == BT_INT ? 1 : 0;
+  return format;
 }
 
 }  // namespace
+
+int RunTracely() {
+  return RunProgram(ReadKeptSettings());
+}
 
 int RunTracely(const CommandLine& line) {
   switch (line.action) {
@@ -208,7 +234,8 @@ int RunTracely(const CommandLine& line) {
     }
     files.push_back(std::move(queued));
   }
-  if (line.binary) KeepBinaryChoices(*line.binary);
+  KeptSettings kept = ReadKeptSettings();
+  if (line.binary) kept.binary = BinaryChoicesOf(*line.binary);
   QueueFiles(std::move(files));
-  return RunTracely();
+  return RunProgram(kept);
 }

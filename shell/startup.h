@@ -13,9 +13,14 @@
 // and by the frame. A box that cannot be shown is written to stderr instead.
 void BindReporting();
 
+struct KeptSettings;
+
 // The program's resources to the layer, the windows, the plot model, both threads and the
-// rest of App, ready for the main loop.
+// rest of App, ready for the main loop. The choices kept from an earlier run come into
+// force before the threads start (shell/kept_settings.h); without them the program starts
+// as a first run does.
 void StartUp();
+void StartUp(const KeptSettings& kept);
 
 // Takes and dispatches the main thread's messages until WM_QUIT.
 void RunMainLoop();
@@ -26,7 +31,9 @@ void DispatchMainMessage(const pm::Qmsg& m);
 // have ended: the drawing thread may still draw into the frame.
 void CloseDown();
 
-// The whole program: start-up, the loop, and the end of the process. When the loop ended
+// The whole program: start-up with the choices of the user's settings file, the loop, the
+// choices written back while the frame still exists, and the end of the process. When the
+// loop ended
 // with the other threads still running (the window closed by the window manager while a
 // file loads), the process ends at once with status 0, straight after the loop and
 // without any destructor racing them. Otherwise close-down runs. The status is 0, or 1
@@ -38,5 +45,5 @@ struct CommandLine;
 // The program as its arguments ask: --help and --version print on stdout and answer 0; a
 // refused argument or a FILE that cannot be opened gets one line on stderr and answers 2,
 // before any window exists. Otherwise the files wait until the first view is shown and
-// RunTracely runs.
+// the program runs as RunTracely() does, --binary's choices in place of the kept ones.
 int RunTracely(const CommandLine& line);

@@ -417,16 +417,28 @@ bool XDisplay::MovePointerOff(unsigned long window) const {
 }
 
 Program::Program(const XDisplay& display, const std::string& directory, const std::string& path,
-                 const std::vector<std::string>& args) {
+                 const std::vector<std::string>& args, const std::string& configHome) {
+  std::string home = configHome;
+  if (home.empty()) {
+    char folder[] = "/tmp/tracely-config-XXXXXX";
+    if (mkdtemp(folder) == nullptr) return;
+    home = ownConfigHome_ = folder;
+  }
+  std::vector<std::string> env = EnvironmentFor(display.name());
+  std::erase_if(env, [](const std::string& e) { return e.rfind("XDG_CONFIG_HOME=", 0) == 0; });
+  env.push_back("XDG_CONFIG_HOME=" + home);
   std::vector<std::string> argv{path};
   argv.insert(argv.end(), args.begin(), args.end());
-  pid_ = Spawn(std::move(argv), EnvironmentFor(display.name()), -1, directory.c_str());
+  pid_ = Spawn(std::move(argv), std::move(env), -1, directory.c_str());
 }
 
 Program::~Program() {
-  if (pid_ <= 0 || status_) return;
-  kill(pid_, SIGKILL);
-  waitpid(pid_, nullptr, 0);
+  if (pid_ > 0 && !status_) {
+    kill(pid_, SIGKILL);
+    waitpid(pid_, nullptr, 0);
+  }
+  std::error_code error;
+  if (!ownConfigHome_.empty()) std::filesystem::remove_all(ownConfigHome_, error);
 }
 
 std::optional<int> Program::WaitForExit(std::chrono::milliseconds limit) {

@@ -110,11 +110,14 @@ class XDisplay {
   std::string name_;
 };
 
-// The program, started on a display in a directory.
+// The program, started on a display in a directory, with XDG_CONFIG_HOME at configHome,
+// or at a fresh empty folder of its own (removed with it) when that is empty, so that no
+// settings file of another run reaches it.
 class Program {
  public:
   Program(const XDisplay& display, const std::string& directory,
-          const std::string& path = TRACELY_BINARY, const std::vector<std::string>& args = {});
+          const std::string& path = TRACELY_BINARY, const std::vector<std::string>& args = {},
+          const std::string& configHome = {});
   ~Program();  // ends it when it still runs
   Program(const Program&) = delete;
   Program& operator=(const Program&) = delete;
@@ -127,6 +130,7 @@ class Program {
  private:
   pid_t pid_ = -1;
   std::optional<int> status_;
+  std::string ownConfigHome_;  // made for it, removed with it
 };
 
 }  // namespace e2e

@@ -66,9 +66,10 @@ std::optional<Client> FindClient(const QImage& shot, const Rect& window) {
 }
 
 ::testing::AssertionResult RunningCopy::Start(const XDisplay& display, const std::string& directory,
-                                              const std::vector<std::string>& args) {
+                                              const std::vector<std::string>& args,
+                                              const std::string& configHome) {
   display_ = &display;
-  program.emplace(display, directory, TRACELY_BINARY, args);
+  program.emplace(display, directory, TRACELY_BINARY, args, configHome);
   if (!program->started()) return ::testing::AssertionFailure() << "the program did not start";
   if (!WaitFor([&] { return (window = display.FindWindow("Tracely", program->pid())) != 0; }))
     return ::testing::AssertionFailure() << "no window titled Tracely";

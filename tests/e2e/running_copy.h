@@ -54,9 +54,11 @@ class RunningCopy {
  public:
   // Starts the program in directory and waits for its first view with both scales; the
   // window then has the keyboard.
-  // args are the program's own arguments.
+  // args are the program's own arguments; configHome its XDG_CONFIG_HOME (see Program:
+  // empty for a fresh one of its own).
   ::testing::AssertionResult Start(const XDisplay& display, const std::string& directory,
-                                   const std::vector<std::string>& args = {});
+                                   const std::vector<std::string>& args = {},
+                                   const std::string& configHome = {});
   // The frame's place on the screen now.
   Rect Geometry() const;
   // Moves the frame's upper-left corner to (x, y) on the screen and finds the client there.
