@@ -29,6 +29,7 @@
 #include "resources/ids.h"
 #include "shell/commands.h"
 #include "shell/navigation.h"
+#include "shell/read_progress_view.h"
 #include "shell/read_queue.h"
 #include "store/plot_manager.h"
 
@@ -368,6 +369,9 @@ pm::MResult ClientWindowProc(pm::Hwnd hwnd, pm::Msg msg, pm::MParam mp1, pm::MPa
       return 0;
     case UM_FILEDONE:
       ReadQueuedFiles();
+      return 0;
+    case UM_READPROGRESS:
+      OnReadProgress();
       return 0;
     case pm::WM_DROPFILES:
       OnDropFiles(mp1, mp2);
