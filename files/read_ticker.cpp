@@ -44,6 +44,7 @@ void Tick(Ticker& t) {
 
 void BeginReadProgress(std::FILE* file) {
   Ticker& t = TheTicker();
+  if (t.thread.joinable()) EndReadProgress();  // one read at a time: an unended one ends here
   std::string name = FileBaseName(file);
   const std::uint64_t size = SizeToRead(file);
   {
