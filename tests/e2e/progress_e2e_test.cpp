@@ -12,6 +12,7 @@
 
 #include <QImage>
 #include <atomic>
+#include <cstdint>
 #include <cstdio>
 #include <filesystem>
 #include <regex>
@@ -109,7 +110,9 @@ struct ProgressE2eTest : ::testing::Test {
 };
 
 TEST_F(ProgressE2eTest, ALongReadShowsItsPercentageAndItsRowsAndEndsWithTheTitleBack) {
-  WriteLargeFile(dir / "large.dat", 5'000'000);
+  // A slower build reads a smaller file as long.
+  const auto scale = Scaled(1000ms).count();
+  WriteLargeFile(dir / "large.dat", static_cast<int>(std::int64_t{5'000'000} * 1000 / scale));
   const int cpu = LastProcessor();
   BusyProcessor busy(cpu);
   Program program(
