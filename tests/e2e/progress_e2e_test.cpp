@@ -15,7 +15,7 @@
 #include <cstdint>
 #include <cstdio>
 #include <filesystem>
-#include <regex>
+#include <optional>
 #include <sstream>
 #include <string>
 #include <thread>
@@ -74,6 +74,17 @@ void WriteLargeFile(const std::string& path, int rows) {
   std::fclose(out);
 }
 
+// The percentage of a title "Tracely - reading large.dat N %", none for any other title.
+std::optional<int> PercentIn(const std::string& title) {
+  const std::string before = "Tracely - reading large.dat ";
+  if (!title.starts_with(before) || !title.ends_with(" %")) return std::nullopt;
+  const std::string number = title.substr(before.size(), title.size() - before.size() - 2);
+  if (number.empty() || number.size() > 3 ||
+      number.find_first_not_of("0123456789") != std::string::npos)
+    return std::nullopt;
+  return std::stoi(number);
+}
+
 struct ProgressE2eTest : ::testing::Test {
   XDisplay display;
   SaveDir dir;
@@ -130,23 +141,22 @@ TEST_F(ProgressE2eTest, ALongReadShowsItsPercentageAndItsRowsAndEndsWithTheTitle
       },
       30s));
 
-  const std::regex percent(R"(Tracely - reading large\.dat ([0-9]+) %)");
   std::string title;
-  std::smatch match;
+  std::optional<int> percent;
   ASSERT_TRUE(WaitFor(
       [&] {
         title = Title(window);
-        return std::regex_match(title, match, percent);
+        return (percent = PercentIn(title)).has_value();
       },
       30s))
       << "the title during the read: " << title;
-  EXPECT_LT(std::stoi(match[1]), 100) << title;
+  EXPECT_LT(*percent, 100) << title;
   // The rows read so far are drawn while the read goes on.
   int blue = -1;
   EXPECT_TRUE(WaitFor(
       [&] {
         blue = BluePels(window);
-        return blue > 100 && std::regex_match(Title(window), percent);
+        return blue > 100 && PercentIn(Title(window)).has_value();
       },
       30s))
       << "no trace drawn during the read (" << blue << " blue pels), "
