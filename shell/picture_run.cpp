@@ -138,7 +138,10 @@ int RunPicture(const CommandLine& line) {
   pm::Hev drawn;
   pm::CreateEventSem({}, &step, 0, false);
   pm::CreateEventSem({}, &drawn, 0, false);
-  if (!ServeUntilReady(step)) ShowMessage("Client Thread", "The drawing thread did not start");
+  if (!ServeUntilReady(step)) {
+    ShowMessage("Client Thread", "The drawing thread did not start");
+    ForgetQueuedFiles();  // they start from its first view, which never came
+  }
   if (picture.size) SizeClient(*picture.size);
   ServeUntilFilesRead(step);
   if (!ServeUntilDrawn(drawn)) ShowMessage("Save Picture", "The drawing did not end");
