@@ -53,6 +53,10 @@ inline constexpr pm::Msg UM_DRAWN = pm::WM_USER + 16;
 // (FS_READTEXT, FS_READBINARY or FS_WRITETEXT), mp2 1 when it ran to its end, 0 when it
 // stopped. Files waiting to be read go on from here.
 inline constexpr pm::Msg UM_FILEDONE = pm::WM_USER + 17;
+// Posted to the client by the file worker's progress ticks twice a second while a read
+// runs, and once more when it has ended; mp1 and mp2 unused: how far the read has come is
+// in files/read_ticker.h.
+inline constexpr pm::Msg UM_READPROGRESS = pm::WM_USER + 18;
 
 // View limits, always copied whole. MagY is always 1; the last two travel unread.
 // X is held in double, so that a view of seconds at Unix time stamps keeps its ends.

@@ -22,3 +22,7 @@ bool PostFileDone(std::uint32_t operation, bool completed) {
 FileDone FileDoneOf(pm::MParam mp1, pm::MParam mp2) {
   return {static_cast<std::uint32_t>(mp1), mp2 != 0};
 }
+
+bool PostReadProgress() {
+  return pm::PostMsg(App.hwndClient, UM_READPROGRESS, 0, 0);
+}

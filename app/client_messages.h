@@ -20,3 +20,6 @@ struct FileDone {
 };
 bool PostFileDone(std::uint32_t operation, bool completed);
 FileDone FileDoneOf(pm::MParam mp1, pm::MParam mp2);
+
+// UM_READPROGRESS: a read has gone on for another half second, or has ended.
+bool PostReadProgress();

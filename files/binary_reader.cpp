@@ -12,6 +12,7 @@
 #include "app/app_state.h"
 #include "files/file_message.h"
 #include "files/file_op.h"
+#include "files/read_progress.h"
 #include "files/row_batch.h"
 #include "store/plot_manager.h"
 
@@ -140,6 +141,7 @@ std::int32_t ReadBinaryFile(const FileOp& op, const BinaryReadParams& params,
     if (!batch.AddRows(record, static_cast<std::int32_t>(made), rows.data(), width, x)) {
       return ShowFileOpMessage(op.state, "Reading Data", "Out of Buffer Space") ? 1 : 0;
     }
+    AddBytesRead(made * recordBytes);
     if (made < records) return 0;
     if (records < wanted) return 1;
     record += static_cast<std::int32_t>(records);

@@ -19,6 +19,7 @@
 #include "files/data_file.h"
 #include "files/file_op.h"
 #include "files/parallel_text_read.h"
+#include "files/read_ticker.h"
 #include "files/safe_save.h"
 #include "files/text_writer.h"
 #include "platform/control.h"
@@ -84,8 +85,10 @@ void Serve(std::uint32_t state) {
     case FS_READTEXT: {
       // A pipe without a writer yet is not an empty file: nothing is read before it
       // has data.
+      BeginReadProgress(App.DataFile);
       const bool read =
           AwaitData(App.DataFile, App.FileState) && ReadTextFileOnAllCores(SharedOp());
+      EndReadProgress();
       if (read) PublishView();
       CloseDataFile();
       EndOperation(state, read);
@@ -93,8 +96,10 @@ void Serve(std::uint32_t state) {
     }
     case FS_READBINARY: {
       const BinaryReadParams params = App.BinaryReadParams;  // as they are now
+      BeginReadProgress(App.DataFile);
       const bool read =
           AwaitData(App.DataFile, App.FileState) && ReadBinaryFile(SharedOp(), params);
+      EndReadProgress();
       if (read) PublishView();
       CloseDataFile();
       EndOperation(state, read);

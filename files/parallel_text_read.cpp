@@ -17,6 +17,7 @@
 
 #include "app/app_state.h"
 #include "files/read_pool.h"
+#include "files/read_progress.h"
 #include "files/row_batch.h"
 #include "files/text_reader.h"
 #include "files/text_scan.h"
@@ -289,6 +290,7 @@ class PieceRead {
       if (inFlight_.size() + batch <= window) Submit(window - inFlight_.size());
       if (const std::optional<ScanEnd> end = Add(*piece))
         return text_scan::FinishTextRead(op_, batch_, *end);
+      SetBytesRead(piece->end - begin_);
     }
     return text_scan::FinishTextRead(op_, batch_, ScanEnd::DataEnd);
   }

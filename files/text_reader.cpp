@@ -5,6 +5,7 @@
 #include "app/app_state.h"
 #include "files/file_message.h"
 #include "files/file_op.h"
+#include "files/read_progress.h"
 #include "files/row_batch.h"
 #include "files/text_scan.h"
 #include "store/plot_manager.h"
@@ -13,7 +14,11 @@ namespace {
 
 struct StreamSource {
   std::FILE* file;
-  std::size_t Read(char* to, std::size_t wanted) { return std::fread(to, 1, wanted, file); }
+  std::size_t Read(char* to, std::size_t wanted) {
+    const std::size_t got = std::fread(to, 1, wanted, file);
+    AddBytesRead(got);
+    return got;
+  }
 };
 
 }  // namespace

@@ -92,6 +92,27 @@ bool ParseBinary(std::string_view layout, CommandLine& line) {
   return true;
 }
 
+constexpr std::int32_t kLargestSide = 16384;
+
+// An option's value: after "=" in the same argument, or the next argument. False when
+// there is none.
+bool OptionValue(const std::vector<std::string>& args, std::size_t& i, std::string_view name,
+                 std::string& value) {
+  const std::string& arg = args[i];
+  if (arg.size() > name.size()) {
+    value = arg.substr(name.size() + 1);
+    return true;
+  }
+  if (i + 1 == args.size()) return false;
+  value = args[++i];
+  return true;
+}
+
+// Whether arg is the option name, alone or as name=value.
+bool IsOption(const std::string& arg, std::string_view name) {
+  return arg.starts_with(name) && (arg.size() == name.size() || arg[name.size()] == '=');
+}
+
 CommandLine Refuse(std::string why) {
   CommandLine line;
   line.action = CommandLine::Action::Refused;
@@ -116,6 +137,7 @@ std::string BinaryFormatProblem(std::int32_t type, std::int32_t count) {
 CommandLine ParseCommandLine(const std::vector<std::string>& args) {
   CommandLine line;
   bool options = true;
+  std::optional<std::string> sizeText;  // decided once the picture is known
   for (std::size_t i = 0; i < args.size(); ++i) {
     const std::string& arg = args[i];
     if (!options || arg.size() < 2 || arg[0] != '-') {
@@ -130,20 +152,49 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     } else if (arg == "--version") {
       line.action = CommandLine::Action::Version;
       return line;
-    } else if (arg == "--binary" || arg.rfind("--binary=", 0) == 0) {
+    } else if (IsOption(arg, "--binary")) {
       std::string layout;
-      if (arg == "--binary") {
-        if (i + 1 == args.size()) return Refuse("--binary needs TYPE:COLUMNS");
-        layout = args[++i];
-      } else {
-        layout = arg.substr(9);
-      }
+      if (!OptionValue(args, i, "--binary", layout)) return Refuse("--binary needs TYPE:COLUMNS");
       if (!ParseBinary(layout, line)) return Refuse(line.refusal);
+    } else if (IsOption(arg, "--png") || IsOption(arg, "--svg")) {
+      const std::string name = arg.substr(0, 5);
+      PictureOption picture;
+      if (!OptionValue(args, i, name, picture.path) || picture.path.empty())
+        return Refuse(name + " needs a value");
+      if (line.picture) return Refuse("only one of --png and --svg, once");
+      picture.svg = name == "--svg";
+      line.picture = picture;
+    } else if (IsOption(arg, "--size")) {
+      sizeText.emplace();
+      if (!OptionValue(args, i, "--size", *sizeText)) return Refuse("--size needs a value");
     } else {  // a new option is one more case above this one
       return Refuse("unknown option " + arg + " (tracely --help lists the options)");
     }
   }
+  if (sizeText) {
+    if (!line.picture) return Refuse("--size needs --png or --svg");
+    line.picture->size = ParsePictureSize(*sizeText);
+    if (!line.picture->size)
+      return Refuse("--size takes WxH, each from 1 to 16384, not " + *sizeText);
+  }
   return line;
+}
+
+std::optional<pm::SizeL> ParsePictureSize(const std::string& text) {
+  const std::size_t x = text.find('x');
+  if (x == std::string::npos) return std::nullopt;
+  const auto number = [](const char* first, const char* last) -> std::optional<std::int32_t> {
+    std::int32_t value = 0;
+    const auto [end, ec] = std::from_chars(first, last, value);
+    if (ec != std::errc{} || end != last || first == last || value < 1 || value > kLargestSide)
+      return std::nullopt;
+    return value;
+  };
+  const char* begin = text.data();
+  const auto cx = number(begin, begin + x);
+  const auto cy = number(begin + x + 1, begin + text.size());
+  if (!cx || !cy) return std::nullopt;  // from_chars takes no sign of +
+  return pm::SizeL{*cx, *cy};
 }
 
 std::string Usage() {

@@ -11,12 +11,21 @@
 #include <string>
 #include <vector>
 
+#include "platform/types.h"
+
 // --binary TYPE:COLUMNS[:inc|:append]: the files as headerless binary records.
 struct BinaryOption {
   std::int32_t elementType = 0;  // BT_UBYTE, BT_FLOAT, BT_DOUBLE or BT_INT
   std::int32_t columnCount = 1;
   bool incrementCol1 = false;
   bool appendToExisting = false;  // never together with incrementCol1
+};
+
+// --png FILE or --svg FILE, with --size WxH: the plot written as a picture, then the end.
+struct PictureOption {
+  std::string path;               // the picture file
+  bool svg = false;               // as the option says, whatever the name ends in
+  std::optional<pm::SizeL> size;  // of the client; none: as the first window's
 };
 
 struct CommandLine {
@@ -33,7 +42,7 @@ struct CommandLine {
   // column, as the Binary Format dialog does with a field that holds no number).
   std::vector<std::string> notes;
   std::string refusal;  // one line, without its end, for Refused
-  // The picture options (writing the plot to a file and exiting) go here.
+  std::optional<PictureOption> picture;
 };
 
 // args without the program's own name.
@@ -43,6 +52,9 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args);
 // Binary Format dialog gives ("Check one Assumed Data Format" for type -1, "Number Columns
 // must be 1 to N for TYPE"); empty when the reader can read it.
 std::string BinaryFormatProblem(std::int32_t type, std::int32_t count);
+
+// "WxH" with both from 1 to 16384 pels; none for anything else.
+std::optional<pm::SizeL> ParsePictureSize(const std::string& text);
 
 // The text of --help, ending with a line end.
 std::string Usage();

@@ -30,6 +30,7 @@
 #include "shell/commands.h"
 #include "shell/kept_settings.h"
 #include "shell/navigation.h"
+#include "shell/read_progress_view.h"
 #include "shell/read_queue.h"
 #include "store/plot_manager.h"
 
@@ -370,6 +371,9 @@ pm::MResult ClientWindowProc(pm::Hwnd hwnd, pm::Msg msg, pm::MParam mp1, pm::MPa
       return 0;
     case UM_FILEDONE:
       ReadQueuedFiles();
+      return 0;
+    case UM_READPROGRESS:
+      OnReadProgress();
       return 0;
     case pm::WM_DROPFILES:
       OnDropFiles(mp1, mp2);

@@ -1,28 +1,30 @@
 #include "shell/picture_run.h"
 
 #include <atomic>
-#include <charconv>
 #include <cstdio>
 #include <cstdlib>
+#include <string>
+#include <vector>
 
 #include "app/app_state.h"
 #include "app/drawing_messages.h"
 #include "app/message.h"
 #include "display/picture.h"
 #include "files/data_file.h"
-#include "files/file_thread.h"
 #include "platform/control.h"
 #include "platform/messages.h"
+#include "platform/picture.h"
 #include "platform/windows.h"
 #include "resources/ids.h"
+#include "shell/command_line.h"
 #include "shell/main_window.h"
-#include "shell/navigation.h"
+#include "shell/read_progress_view.h"
+#include "shell/read_queue.h"
 #include "shell/startup.h"
 #include "store/plot_manager.h"
 
 namespace {
 
-constexpr std::int32_t kLargestSide = 16384;
 constexpr std::uint32_t kStepMs = 2;           // between looks while a read runs
 constexpr std::uint32_t kDrawnWaitMs = 60000;  // the drawing thread's answer at most
 constexpr int kMostSettleRounds = 50;
@@ -61,15 +63,6 @@ bool ServeUntilReady(pm::Hev step) {
   return readyServed;
 }
 
-// Serves the main thread until the file worker is idle again.
-void ServeUntilFilesIdle(pm::Hev step) {
-  while (App.FileState.load(std::memory_order_acquire) != FS_IDLE) {
-    ServeMainQueue();
-    pm::WaitEventSem(step, kStepMs);  // serves sends meanwhile
-  }
-  ServeMainQueue();
-}
-
 // Until the drawing thread has drawn everything that was asked of it and the main thread
 // has nothing more to ask (a repaint of the scales after a redraw asks no new one).
 bool ServeUntilDrawn(pm::Hev drawn) {
@@ -83,19 +76,37 @@ bool ServeUntilDrawn(pm::Hev drawn) {
   return true;
 }
 
-// Opens path for the worker's next text read, as Open and Import do; says so when it
-// cannot be opened.
-bool StartTextRead(const std::string& path, bool replaceData) {
-  std::FILE* file = OpenForReading(path);
-  if (!file) {
-    const std::string text = "File cannot be opened: " + path;
-    ShowMessage("FileOpen", text.c_str());
-    return false;
+// Serves the main thread until every file of the line has been read: the last one has
+// started and the worker is idle again.
+void ServeUntilFilesRead(pm::Hev step) {
+  while (QueuedFileCount() > 0 || App.FileState.load(std::memory_order_acquire) != FS_IDLE) {
+    ServeMainQueue();
+    pm::WaitEventSem(step, kStepMs);  // serves sends meanwhile
   }
-  App.DataFile = file;
-  ClearViewHistory();
-  if (replaceData) App.pPlot->ClearBuff();
-  SetFileState(FS_READTEXT);
+  ServeMainQueue();
+}
+
+// The line's files, opened, as the read queue takes them: the first opened (its binary
+// data replacing the loaded data unless appended), the others imported. False, having
+// said which on stderr, when one does not open.
+bool OpenFiles(const CommandLine& line, std::vector<QueuedFile>& files) {
+  for (const std::string& path : line.files) {
+    OpenedFile file(OpenForReading(path));
+    if (!file) {
+      std::fprintf(stderr, "tracely: %s: File cannot be opened\n", path.c_str());
+      return false;
+    }
+    QueuedFile queued;
+    queued.path = path;
+    queued.file = std::move(file);
+    queued.opens = files.empty();
+    if (line.binary) {
+      queued.binary = BinaryReadParams{line.binary->columnCount, line.binary->incrementCol1 ? 1 : 0,
+                                       line.binary->elementType};
+      queued.clears = !line.binary->appendToExisting;
+    }
+    files.push_back(std::move(queued));
+  }
   return true;
 }
 
@@ -112,96 +123,30 @@ void SizeClient(pm::SizeL size) {
 
 }  // namespace
 
-std::optional<pm::SizeL> ParsePictureSize(const std::string& text) {
-  const std::size_t x = text.find('x');
-  if (x == std::string::npos) return std::nullopt;
-  const auto number = [](const char* first, const char* last) -> std::optional<std::int32_t> {
-    std::int32_t value = 0;
-    const auto [end, ec] = std::from_chars(first, last, value);
-    if (ec != std::errc{} || end != last || first == last || value < 1 || value > kLargestSide)
-      return std::nullopt;
-    return value;
-  };
-  const char* begin = text.data();
-  const auto cx = number(begin, begin + x);
-  const auto cy = number(begin + x + 1, begin + text.size());
-  if (!cx || !cy) return std::nullopt;  // from_chars takes no sign of +
-  return pm::SizeL{*cx, *cy};
-}
-
-PictureCommandLine ParsePictureCommandLine(const std::vector<std::string>& args) {
-  PictureCommandLine line;
-  PictureOptions options;
-  bool wanted = false;
-  std::optional<std::string> sizeText;
-  for (std::size_t i = 0; i < args.size(); ++i) {
-    const std::string& a = args[i];
-    const bool png = a == "--png";
-    if (png || a == "--svg" || a == "--size") {
-      if (i + 1 >= args.size()) {
-        line.error = a + " needs a value";
-        return line;
-      }
-      const std::string& value = args[++i];
-      if (a == "--size") {
-        sizeText = value;
-      } else {
-        if (wanted) {
-          line.error = "only one of --png and --svg, once";
-          return line;
-        }
-        wanted = true;
-        options.path = value;
-        options.format = png ? pm::PictureFormat::Png : pm::PictureFormat::Svg;
-      }
-    } else if (a == "--") {
-      line.files.insert(line.files.end(), args.begin() + static_cast<std::ptrdiff_t>(i) + 1,
-                        args.end());
-      break;
-    } else if (a.size() > 1 && a[0] == '-') {
-      line.error = "unknown option " + a;
-    } else {
-      line.files.push_back(a);
-    }
-  }
-  if (!wanted) {
-    if (sizeText)
-      line.error = "--size needs --png or --svg";
-    else
-      line.error.clear();  // the rest of the line is not for pictures
-    return line;
-  }
-  if (!line.error.empty()) return line;
-  if (sizeText) {
-    options.size = ParsePictureSize(*sizeText);
-    if (!options.size) {
-      line.error = "--size takes WxH, each from 1 to 16384, not " + *sizeText;
-      return line;
-    }
-  }
-  line.picture = options;
-  return line;
-}
-
-int RunPicture(const PictureOptions& options, const std::vector<std::string>& files) {
+int RunPicture(const CommandLine& line) {
+  for (const std::string& note : line.notes) std::fprintf(stderr, "tracely: %s\n", note.c_str());
+  std::vector<QueuedFile> files;
+  if (!OpenFiles(line, files)) return 2;
+  const PictureOption& picture = *line.picture;
   setenv("QT_QPA_PLATFORM", "offscreen", 1);  // before Qt starts: no display is needed
   SetMessageHandler(&ReportToStderr);
+  ShowReadProgress(false);       // no title to show it in, and only the last picture is kept
+  QueueFiles(std::move(files));  // read from UM_READY on, one after the other
   StartUp();
   if (!App.hwndFrame || !App.pPlot) return 1;
   pm::Hev step;
   pm::Hev drawn;
   pm::CreateEventSem({}, &step, 0, false);
   pm::CreateEventSem({}, &drawn, 0, false);
-  if (!ServeUntilReady(step)) ShowMessage("Client Thread", "The drawing thread did not start");
-  if (options.size) SizeClient(*options.size);
-  bool first = true;
-  for (const std::string& path : files) {
-    if (first) App.DataFileName = path;  // the remembered file, as Open leaves it
-    if (StartTextRead(path, first)) ServeUntilFilesIdle(step);
-    first = false;
+  if (!ServeUntilReady(step)) {
+    ShowMessage("Client Thread", "The drawing thread did not start");
+    ForgetQueuedFiles();  // they start from its first view, which never came
   }
+  if (picture.size) SizeClient(*picture.size);
+  ServeUntilFilesRead(step);
   if (!ServeUntilDrawn(drawn)) ShowMessage("Save Picture", "The drawing did not end");
-  const bool written = SaveClientPicture(options.path, options.format);
+  const bool written = SaveClientPicture(
+      picture.path, picture.svg ? pm::PictureFormat::Svg : pm::PictureFormat::Png);
   pm::CloseEventSem(step);
   pm::CloseEventSem(drawn);
   pm::PostMsg(App.hwndClient, pm::WM_COMMAND, IDM_QUIT, 0);

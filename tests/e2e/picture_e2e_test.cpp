@@ -162,13 +162,33 @@ TEST_F(PictureRunE2eTest, SizeAndSvgAndAMissingFileAreTakenAsAskedWithoutADispla
   ASSERT_EQ(svg.size(), QSize(640, 480));
   EXPECT_GT(CountColour(svg, kBlue), 640) << "the trace crosses the whole width";
 
-  // What could be read is drawn, the message is on stderr, and the status says so.
+  // A data file that cannot be opened is refused before anything is read or written.
   const ProgramRun missing = RunWithoutDisplay(d, "--png part.png DUDOZE.DAT no-such.dat");
-  EXPECT_EQ(missing.status, 1);
-  EXPECT_EQ(ProgramLines(missing.err), "FileOpen: File cannot be opened: no-such.dat\n");
-  QImage part;
-  ASSERT_TRUE(part.load(QString::fromStdString(dir / "part.png")));
-  EXPECT_GT(CountColour(part, kBlue), 100);
+  EXPECT_EQ(missing.status, 2);
+  EXPECT_EQ(ProgramLines(missing.err), "tracely: no-such.dat: File cannot be opened\n");
+  EXPECT_FALSE(std::filesystem::exists(dir / "part.png"));
+
+  // --binary reads the files of the picture as binary records: X and a rising Y.
+  {
+    std::FILE* out = std::fopen((dir / "ramp.f32").c_str(), "wb");
+    ASSERT_NE(out, nullptr);
+    for (int i = 0; i < 1000; ++i) {
+      const float record[2] = {static_cast<float>(i), static_cast<float>(i % 100)};
+      std::fwrite(record, sizeof record, 1, out);
+    }
+    std::fclose(out);
+  }
+  const ProgramRun binary = RunWithoutDisplay(d, "--binary float:2 --png ramp.png ramp.f32");
+  EXPECT_EQ(binary.status, 0) << binary.err;
+  QImage ramp;
+  ASSERT_TRUE(ramp.load(QString::fromStdString(dir / "ramp.png")));
+  EXPECT_GT(CountColour(ramp, kBlue), 100);
+  // Read as text, the same bytes hold no rows: the picture shows no trace.
+  const ProgramRun text = RunWithoutDisplay(d, "--png text.png ramp.f32");
+  EXPECT_EQ(text.status, 0) << text.err;
+  QImage none;
+  ASSERT_TRUE(none.load(QString::fromStdString(dir / "text.png")));
+  EXPECT_LT(CountColour(none, kBlue), CountColour(ramp, kBlue) / 10);
 
   const ProgramRun bad = RunWithoutDisplay(d, "--png x.png --size 0x10 DUDOZE.DAT");
   EXPECT_EQ(bad.status, 2);

@@ -109,6 +109,17 @@ TEST(CommandLineTest, RefusesWithOneLineThatSaysWhy) {
        "--binary float:2:inc:append: inc and append do not go together: Increment Col 1 reads in "
        "place of the loaded data"},
       {{"--binary", "float:2:keep"}, "--binary float:2:keep: unknown choice keep (inc or append)"},
+      {{"--png"}, "--png needs a value"},
+      {{"--svg="}, "--svg needs a value"},
+      {{"--png", "p", "--size"}, "--size needs a value"},
+      {{"--png", "p", "--svg", "q"}, "only one of --png and --svg, once"},
+      {{"--png", "p", "--frobnicate", "d"},
+       "unknown option --frobnicate (tracely --help lists the options)"},
+      {{"--size", "10x10", "d"}, "--size needs --png or --svg"},
+      {{"--png", "p", "--size", "10"}, "--size takes WxH, each from 1 to 16384, not 10"},
+      {{"--png", "p", "--binary", "float:2:inc:append", "d"},
+       "--binary float:2:inc:append: inc and append do not go together: Increment Col 1 reads in "
+       "place of the loaded data"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.refusal);
@@ -116,6 +127,112 @@ TEST(CommandLineTest, RefusesWithOneLineThatSaysWhy) {
     EXPECT_EQ(line.action, Action::Refused);
     EXPECT_EQ(line.refusal, c.refusal);
     EXPECT_EQ(line.refusal.find('\n'), std::string::npos);
+  }
+}
+
+TEST(CommandLineTest, ThePictureOptionsGiveTheFileTheFormatTheSizeBesideTheFilesAndBinary) {
+  struct Case {
+    const char* name;
+    Args args;
+    bool picture;
+    const char* path;
+    bool svg;
+    std::int32_t cx, cy;  // 0: no size asked
+    Args files;
+    bool binary;
+  };
+  const Case cases[] = {
+      {"png",
+       {"--png", "a.png", "x.dat", "y.dat"},
+       true,
+       "a.png",
+       false,
+       0,
+       0,
+       {"x.dat", "y.dat"},
+       false},
+      {"svg after the data",
+       {"x.dat", "--svg", "a.svg"},
+       true,
+       "a.svg",
+       true,
+       0,
+       0,
+       {"x.dat"},
+       false},
+      {"the option, not the name, gives the format",
+       {"--svg", "a.png"},
+       true,
+       "a.png",
+       true,
+       0,
+       0,
+       {},
+       false},
+      {"size before",
+       {"--size", "640x480", "--png", "p", "d"},
+       true,
+       "p",
+       false,
+       640,
+       480,
+       {"d"},
+       false},
+      {"with =", {"--png=p", "--size=2x3", "d"}, true, "p", false, 2, 3, {"d"}, false},
+      {"a data file named like an option after --",
+       {"--png", "p", "--", "--size"},
+       true,
+       "p",
+       false,
+       0,
+       0,
+       {"--size"},
+       false},
+      {"stdin as data", {"--png", "p", "-"}, true, "p", false, 0, 0, {"-"}, false},
+      {"binary data for the picture",
+       {"--binary", "float:2", "--png", "p", "a.f32"},
+       true,
+       "p",
+       false,
+       0,
+       0,
+       {"a.f32"},
+       true},
+      {"no picture", {"--binary", "float:2", "d"}, false, "", false, 0, 0, {"d"}, true},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    const CommandLine line = ParseCommandLine(c.args);
+    EXPECT_EQ(line.action, Action::Run);
+    EXPECT_EQ(line.refusal, "");
+    EXPECT_EQ(line.files, c.files);
+    EXPECT_EQ(line.binary.has_value(), c.binary);
+    ASSERT_EQ(line.picture.has_value(), c.picture);
+    if (!c.picture) continue;
+    EXPECT_EQ(line.picture->path, c.path);
+    EXPECT_EQ(line.picture->svg, c.svg);
+    EXPECT_EQ(line.picture->size.has_value(), c.cx != 0);
+    if (c.cx != 0) {
+      EXPECT_EQ(line.picture->size->cx, c.cx);
+      EXPECT_EQ(line.picture->size->cy, c.cy);
+    }
+  }
+}
+
+TEST(CommandLineTest, APictureSizeIsTwoWholeNumbersOfPelsFromOneTo16384) {
+  const std::pair<const char*, pm::SizeL> good[] = {
+      {"1x1", {1, 1}}, {"800x600", {800, 600}}, {"16384x2", {16384, 2}}};
+  for (const auto& [text, size] : good) {
+    SCOPED_TRACE(text);
+    const auto parsed = ParsePictureSize(text);
+    ASSERT_TRUE(parsed.has_value());
+    EXPECT_EQ(parsed->cx, size.cx);
+    EXPECT_EQ(parsed->cy, size.cy);
+  }
+  for (const char* bad : {"", "x", "800", "800x", "x600", "0x10", "10x0", "-5x10", "+5x10",
+                          "16385x10", "99999999999x1", "8.5x10", "10x10x10", "10 x10", "10X10"}) {
+    SCOPED_TRACE(bad);
+    EXPECT_FALSE(ParsePictureSize(bad).has_value());
   }
 }
 

@@ -1,0 +1,87 @@
+#include "files/read_ticker.h"
+
+#include <chrono>
+#include <condition_variable>
+#include <mutex>
+#include <system_error>
+#include <thread>
+
+#include "app/client_messages.h"
+#include "files/read_progress.h"
+
+namespace {
+
+struct Ticker {
+  std::mutex mutex;
+  std::condition_variable stop;
+  bool running = false;  // under mutex, as the rest
+  std::uint64_t serial = 0;
+  std::string name;
+  std::uint64_t size = 0;
+  std::thread thread;  // the file worker's alone
+};
+
+// Lives as long as the process: a worker that is never stopped may still end a read
+// while the statics go.
+Ticker& TheTicker() {
+  static Ticker* const ticker = new Ticker;
+  return *ticker;
+}
+
+void Tick(Ticker& t) {
+  std::unique_lock lock(t.mutex);
+  const auto step = std::chrono::milliseconds(kProgressTickMs);
+  while (!t.stop.wait_for(lock, step, [&t] { return !t.running; })) {
+    lock.unlock();
+    PostReadProgress();
+    lock.lock();
+  }
+  lock.unlock();
+  PostReadProgress();  // the read has ended
+}
+
+}  // namespace
+
+void BeginReadProgress(std::FILE* file) {
+  Ticker& t = TheTicker();
+  if (t.thread.joinable()) EndReadProgress();  // one read at a time: an unended one ends here
+  std::string name = FileBaseName(file);
+  const std::uint64_t size = SizeToRead(file);
+  {
+    std::lock_guard lock(t.mutex);
+    SetBytesRead(0);
+    t.running = true;
+    ++t.serial;
+    t.name = std::move(name);
+    t.size = size;
+  }
+  try {
+    t.thread = std::thread(Tick, std::ref(t));
+  } catch (const std::system_error&) {
+    // Without a thread for the ticks the read goes on, showing no progress.
+  }
+}
+
+void EndReadProgress() {
+  Ticker& t = TheTicker();
+  {
+    std::lock_guard lock(t.mutex);
+    t.running = false;
+  }
+  t.stop.notify_all();
+  if (t.thread.joinable()) t.thread.join();
+}
+
+RunningRead QueryRunningRead() {
+  Ticker& t = TheTicker();
+  std::lock_guard lock(t.mutex);
+  return {t.running, t.serial, t.name, t.size, BytesRead()};
+}
+
+bool PublishWhileReading(std::uint64_t serial, const std::function<void()>& publish) {
+  Ticker& t = TheTicker();
+  std::lock_guard lock(t.mutex);
+  if (!t.running || t.serial != serial) return false;
+  publish();
+  return true;
+}
