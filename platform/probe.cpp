@@ -274,6 +274,7 @@ std::optional<DialogItemState> QueryDialogItem(Hwnd dialog, std::uint16_t id) {
     const QRect g = widget->geometry();
     const int height = widget->parentWidget()->height();
     state.rect = {g.x(), height - (g.y() + g.height()), g.x() + g.width(), height - g.y()};
+    state.toolTip = FromQt(widget->toolTip());
     if (auto* label = qobject_cast<const QLabel*>(widget)) state.text = FromQt(label->text());
     if (auto* button = qobject_cast<const QAbstractButton*>(widget)) {
       state.text = FromQt(button->text());

@@ -96,6 +96,7 @@ struct DialogItemState {
   std::string text;  // as shown ("&" marks mnemonics)
   bool checked = false;
   bool isDefault = false;
+  std::string toolTip;         // empty for none
   std::int32_t maxLength = 0;  // an entry field's
   // The size in pels that the control needs to show its whole text in its font: Qt's size
   // hint of a label, a check box or an entry field (whose width is its text's), the text
