@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <atomic>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/app_state.h"
 #include "app/fit_text.h"
@@ -12,6 +14,7 @@
 #include "platform/controls.h"
 #include "platform/graphics.h"
 #include "platform/messages.h"
+#include "platform/tool_tips.h"
 #include "platform/windows.h"
 #include "resources/ids.h"
 #include "store/plot_manager.h"
@@ -94,7 +97,15 @@ LegendLayout LayOutLegend(pm::Hps hps, const PlotManager& plot, std::int32_t wid
 }
 
 void DrawLegend(pm::Hps hps, const LegendLayout& layout) {
-  if (layout.count == 0) return;
+  std::vector<pm::ToolTipArea> tips;
+  // The cut names whole, while the pointer rests over their rows.
+  const auto publish = [&tips] {
+    if (const pm::Hwnd client = App.hwndClient) pm::SetToolTipAreas(client, std::move(tips));
+  };
+  if (layout.count == 0) {
+    publish();
+    return;
+  }
   const pm::RectL& box = layout.box;
   pm::FillRect(hps, box, pm::CLR_BLACK);
   pm::SetColor(hps, pm::CLR_PALEGRAY);
@@ -115,5 +126,9 @@ void DrawLegend(pm::Hps hps, const LegendLayout& layout) {
     Line(hps, {sampleLeft, middle}, {sampleLeft + kSample - 1, middle});
     pm::Move(hps, {textLeft, baseline});
     pm::CharString(hps, layout.labels[i]);
+    if (!layout.tips[i].empty())
+      tips.push_back(
+          {{box.xLeft, rowBottom, box.xRight, rowBottom + layout.rowHeight}, layout.tips[i]});
   }
+  publish();
 }

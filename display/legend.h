@@ -40,5 +40,6 @@ LegendLayout LayOutLegend(pm::Hps hps, const PlotManager& plot, std::int32_t wid
                           std::int32_t height);
 
 // Draws the legend of layout through hps: the box filled black with a pale outline, and a
-// short line and the label of each column in the trace's colour.
+// short line and the label of each column in the trace's colour. The rows of cut names
+// become the client's tooltip areas, with the whole names.
 void DrawLegend(pm::Hps hps, const LegendLayout& layout);

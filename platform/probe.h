@@ -51,6 +51,10 @@ std::optional<FrameWidgetState> QueryFrameWidget(Hwnd frame);
 // The system pointer (SPTR_*) that a frame's client shows, 0 for none (main thread).
 std::int32_t ClientPointer(Hwnd frame);
 
+// The pointer come to rest over a frame's client at a point (client pels): the tooltip
+// that shows then, empty for none (main thread).
+std::string ToolTipAt(Hwnd frame, PointL at);
+
 // An item of a frame's menu (an action-bar item or a pull-down item) by id (main thread).
 struct MenuItemState {
   std::string text;  // as shown ("&" marks the mnemonic)

@@ -9,6 +9,7 @@
 
 #include "app/drawing_messages.h"
 #include "display/test_state.h"
+#include "platform/probe.h"
 #include "store/plot_manager.h"
 #include "tests/display/drawing_fixture.h"
 
@@ -105,6 +106,16 @@ TEST_F(LegendTest, NamedColumnsShowTheirNamesAndALongOneIsCutToTheRoom) {
   const pm::RectL nameRow{named.box.xLeft + 4 + 14 + 4, named.box.yBottom + 1, named.box.xRight - 1,
                           named.box.yBottom + 1 + named.rowHeight};
   EXPECT_GT(CountIn(nameRow, 0xFF00FF), 40);  // column 3's name, in its colour
+  // The pointer resting over the cut name's row shows it whole; over a whole one, nothing.
+  const auto rowMiddle = [&](int i) {
+    return pm::PointL{named.box.xLeft + 20,
+                      named.box.yTop - 4 - i * named.rowHeight - named.rowHeight / 2};
+  };
+  EXPECT_EQ(pm::probe::ToolTipAt(App.hwndFrame, rowMiddle(2)), longName);
+  EXPECT_EQ(pm::probe::ToolTipAt(App.hwndFrame, rowMiddle(1)), "");
+  ToggleLegend();  // off: no legend, no tooltip
+  Paint(kWhole);
+  EXPECT_EQ(pm::probe::ToolTipAt(App.hwndFrame, rowMiddle(2)), "");
   EXPECT_TRUE(capture.Messages().empty());
 }
 
