@@ -1,7 +1,8 @@
 // Column names between two running copies under Xvfb, as a person would carry them: the
 // first copy pastes named columns from another program, shows their names in its
-// Headings legend and copies them; a fresh second copy pastes that and shows the same
-// legend, which differs from the legend of the same columns without names.
+// Headings legend (which differs from the legend of the same columns without names) and
+// copies them; the second copy pastes that beside an X column of its own and shows the
+// first one's legend.
 #include <gtest/gtest.h>
 
 #include <signal.h>
@@ -106,72 +107,78 @@ QImage SettledWithLegend(const XDisplay& display, const RunningCopy& copy) {
 TEST(NamesTest, NamesPastedFromAnotherCopyShowInItsLegend) {
   XDisplay display;
   ASSERT_TRUE(display.ok()) << "no Xvfb";
+  // Values that a text file holds exactly, so that a column read from one is the same as
+  // the column on the clipboard.
   std::vector<double> xs;
   std::vector<std::vector<float>> ys(1);
+  std::string xOnly;
   for (int i = 0; i < 200; ++i) {
-    xs.push_back(i * 0.05);
-    ys[0].push_back(static_cast<float>(std::sin(i * 0.05)));
+    xs.push_back(i / 16.0);
+    ys[0].push_back(static_cast<float>(std::round(1024 * std::sin(i / 16.0)) / 1024));
+    xOnly += std::to_string(i / 16.0) + "\n";
   }
   const std::string blocks =
       Hex(ClipBlock(xs, ys, false)) + " columns " + Hex(ClipBlock(xs, ys, true));
-  SaveDir firstDir, unnamedDir, secondDir;
-
-  // The columns without names, in a copy of their own: the legend names column 1 by its
-  // number.
-  QImage unnamed;
-  {
-    RunningCopy plain;
-    ASSERT_TRUE(plain.Start(display, unnamedDir.path.string()));
-    const ClipboardOwner seed(display, "put " + blocks);
-    ASSERT_TRUE(WaitFor([&] {
-      return Peer(display, "get").find("block=none") == std::string::npos;
-    })) << "the columns are not on the clipboard";
-    ASSERT_TRUE(plain.Menu("s", "p"));
-    ASSERT_TRUE(plain.Menu("o", "h"));
-    unnamed = SettledWithLegend(display, plain);
-    ASSERT_FALSE(unnamed.isNull())
-        << "no legend for the unnamed columns, " << display.KeepScreen("unnamed");
-  }
-
-  // The same columns with names, from another program: the first copy shows them.
-  RunningCopy first;
+  const std::string names = "time\npressure\n";
+  const auto namesOnTheClipboard = [&] {
+    return Peer(display, "get-names") == "names=" + Hex(names) + "\n";
+  };
+  SaveDir firstDir, secondDir;
+  SaveDir::Write(secondDir / "DUDOZE.DAT", xOnly);
+  RunningCopy first, second;
   ASSERT_TRUE(first.Start(display, firstDir.path.string()));
   ASSERT_TRUE(first.MoveTo(520, first.frame.y));
-  {
-    const ClipboardOwner seed(display,
-                              "put " + blocks + " " + Hex(std::string("time\npressure\n")));
-    ASSERT_TRUE(WaitFor([&] {
-      return Peer(display, "get-names") == "names=" + Hex(std::string("time\npressure\n")) + "\n";
-    })) << "the names are not on the clipboard";
-    ASSERT_TRUE(first.Menu("s", "p"));
-  }
-  ASSERT_TRUE(first.Menu("o", "h"));
-  const QImage named = SettledWithLegend(display, first);
-  ASSERT_FALSE(named.isNull()) << "no legend in the first copy, " << display.KeepScreen("named");
-  EXPECT_NE(named, unnamed) << "the legend does not show the names, "
-                            << display.KeepScreen("named");
-
-  // Copy: the names travel beside the blocks, and head the text for other programs.
-  ASSERT_TRUE(first.Menu("s", "c"));
-  ASSERT_TRUE(WaitFor([&] {
-    return Peer(display, "get-names") == "names=" + Hex(std::string("time\npressure\n")) + "\n";
-  })) << "the first copy's Copy carries no names: "
-      << Peer(display, "get-names");
-  const std::string text = Peer(display, "get");
-  const std::size_t plain = text.find(" plain=");
-  ASSERT_NE(plain, std::string::npos) << text.substr(0, 200);
-  EXPECT_EQ(text.substr(plain + 7, 14), "time\tpressure\n");
-
-  // A fresh second copy where the unnamed one was pastes them: its legend is the first one's.
-  RunningCopy second;
   ASSERT_TRUE(second.Start(display, secondDir.path.string()));
+
+  // The columns without names: the second copy's legend names column 1 by its number. The
+  // programs that put data on the clipboard run to the end: a window that goes while a
+  // test looks for windows breaks the looking.
+  const ClipboardOwner plain(display, "put " + blocks);
+  ASSERT_TRUE(WaitFor([&] { return Peer(display, "get").find("block=none") == std::string::npos; }))
+      << "the columns are not on the clipboard";
   ASSERT_TRUE(second.Menu("s", "p"));
   ASSERT_TRUE(second.Menu("o", "h"));
+  const QImage unnamed = SettledWithLegend(display, second);
+  ASSERT_FALSE(unnamed.isNull()) << "no legend for the unnamed columns, "
+                                 << display.KeepScreen("unnamed");
+
+  // The same columns with names, from another program: the first copy's legend shows them.
+  const ClipboardOwner named(display, "put " + blocks + " " + Hex(names));
+  ASSERT_TRUE(WaitFor(namesOnTheClipboard)) << "the names are not on the clipboard";
+  ASSERT_TRUE(first.Menu("s", "p"));
+  ASSERT_TRUE(first.Menu("o", "h"));
+  const QImage shown = SettledWithLegend(display, first);
+  ASSERT_FALSE(shown.isNull()) << "no legend in the first copy, " << display.KeepScreen("named");
+  EXPECT_NE(shown, unnamed) << "the legend does not show the names, "
+                            << display.KeepScreen("named");
+
+  // Copy: the names travel beside the blocks, and head the text for other programs. Plain
+  // text of another program in between, so that what is found after is the Copy's.
+  const ClipboardOwner other(display, "text between");
+  ASSERT_TRUE(WaitFor([&] { return Peer(display, "get-names") == "names=none\n"; }));
+  ASSERT_TRUE(first.Menu("s", "c"));
+  ASSERT_TRUE(WaitFor(namesOnTheClipboard))
+      << "the first copy's Copy carries no names: " << Peer(display, "get-names");
+  const std::string text = Peer(display, "get");
+  const std::size_t at = text.find(" plain=");
+  ASSERT_NE(at, std::string::npos) << text.substr(0, 200);
+  EXPECT_EQ(text.substr(at + 7, 14), "time\tpressure\n");
+
+  // The second copy reads X alone, unnamed, in place of its columns, and pastes the first
+  // one's column beside it: its legend is the first one's.
+  ASSERT_TRUE(second.Menu("f", "r"));
+  ASSERT_FALSE(display
+                   .WaitForScreen([&](const QImage& s) {
+                     const Client& c = second.client;
+                     return c.ScalesShown(s) && c.Pixel(s, c.width - 7, c.height - 7) != kPaleGray;
+                   })
+                   .isNull())
+      << "the legend stayed after reading X alone, " << display.KeepScreen("x_alone");
+  ASSERT_TRUE(second.Menu("s", "p"));
   const QImage pasted = SettledWithLegend(display, second);
   ASSERT_FALSE(pasted.isNull()) << "no legend in the second copy, " << display.KeepScreen("pasted");
-  EXPECT_EQ(pasted, named) << "the second copy does not show the names, "
+  EXPECT_EQ(pasted, shown) << "the second copy does not show the names, "
                            << display.KeepScreen("pasted");
-  EXPECT_NE(pasted, unnamed);
 }
 
 }  // namespace
