@@ -3,14 +3,18 @@
 #include <algorithm>
 #include <atomic>
 #include <string>
+#include <utility>
+#include <vector>
 
 #include "app/app_state.h"
+#include "app/fit_text.h"
 #include "app/report.h"
 #include "display/module_state.h"
 #include "display/trace_drawing.h"
 #include "platform/controls.h"
 #include "platform/graphics.h"
 #include "platform/messages.h"
+#include "platform/tool_tips.h"
 #include "platform/windows.h"
 #include "resources/ids.h"
 #include "store/plot_manager.h"
@@ -24,8 +28,10 @@ constexpr std::int32_t kPadding = 4;  // inside the outline
 constexpr std::int32_t kSample = 14;  // the short line in the trace's colour
 constexpr std::int32_t kGap = 4;
 
-std::string Label(int column) {
-  return std::to_string(column);
+// What names column k: its name, or its number where it has none.
+std::string Label(const PlotManager& plot, int column) {
+  std::string name = plot.names.Name(column);
+  return name.empty() ? std::to_string(column) : name;
 }
 
 void Line(pm::Hps hps, pm::PointL from, pm::PointL to) {
@@ -64,11 +70,22 @@ LegendLayout LayOutLegend(pm::Hps hps, const PlotManager& plot, std::int32_t wid
     if (plot.ColumnFlags[k].load(std::memory_order_relaxed) != 0)
       layout.columns[layout.count++] = k;
   if (layout.count == 0) return layout;
-  std::int32_t textWidth = 0;
+  // The labels get the room the client leaves, up to kLegendLabelRoom.
+  const std::int32_t room =
+      std::min(kLegendLabelRoom, width - 2 * kMargin - 2 * kPadding - kSample - kGap);
+  bool measured = true;
   pm::TextBox text{};
+  const auto measure = [&](std::string_view label) {
+    measured = measured && pm::QueryTextBox(hps, label, &text);
+    return measured ? text.concat.x : 0;
+  };
+  std::int32_t textWidth = 0;
   for (int i = 0; i < layout.count; ++i) {
-    if (!pm::QueryTextBox(hps, Label(layout.columns[i]), &text)) return LegendLayout{};
-    textWidth = std::max(textWidth, text.concat.x);
+    const std::string whole = Label(plot, layout.columns[i]);
+    layout.labels[i] = FitText(whole, room, measure);
+    if (layout.labels[i] != whole) layout.tips[i] = whole;
+    textWidth = std::max(textWidth, measure(layout.labels[i]));
+    if (!measured) return LegendLayout{};
   }
   layout.rowHeight = text.topLeft.y - text.bottomLeft.y;
   layout.descent = -text.bottomLeft.y;
@@ -80,7 +97,15 @@ LegendLayout LayOutLegend(pm::Hps hps, const PlotManager& plot, std::int32_t wid
 }
 
 void DrawLegend(pm::Hps hps, const LegendLayout& layout) {
-  if (layout.count == 0) return;
+  std::vector<pm::ToolTipArea> tips;
+  // The cut names whole, while the pointer rests over their rows.
+  const auto publish = [&tips] {
+    if (const pm::Hwnd client = App.hwndClient) pm::SetToolTipAreas(client, std::move(tips));
+  };
+  if (layout.count == 0) {
+    publish();
+    return;
+  }
   const pm::RectL& box = layout.box;
   pm::FillRect(hps, box, pm::CLR_BLACK);
   pm::SetColor(hps, pm::CLR_PALEGRAY);
@@ -100,6 +125,10 @@ void DrawLegend(pm::Hps hps, const LegendLayout& layout) {
     pm::SetColor(hps, TraceColor(layout.columns[i]));
     Line(hps, {sampleLeft, middle}, {sampleLeft + kSample - 1, middle});
     pm::Move(hps, {textLeft, baseline});
-    pm::CharString(hps, Label(layout.columns[i]));
+    pm::CharString(hps, layout.labels[i]);
+    if (!layout.tips[i].empty())
+      tips.push_back(
+          {{box.xLeft, rowBottom, box.xRight, rowBottom + layout.rowHeight}, layout.tips[i]});
   }
+  publish();
 }

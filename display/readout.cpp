@@ -9,6 +9,7 @@
 
 #include "app/app_state.h"
 #include "app/drawing_messages.h"
+#include "app/fit_text.h"
 #include "display/module_state.h"
 #include "display/trace_drawing.h"
 #include "display/view_transform.h"
@@ -178,8 +179,15 @@ std::string Shortest(float v) {
   return std::string(text, end);
 }
 
+// What a line calls column k: its name, or unnamed where it has none.
+std::string LabelOf(const PlotManager& plot, int k, std::string unnamed) {
+  std::string name = plot.names.Name(k);
+  return name.empty() ? unnamed : name;
+}
+
 // The box's size and where each line's value starts, measured with hpsClient's font.
 struct BoxLayout {
+  std::vector<std::string> labels;  // as drawn: a long name cut
   pm::SizeL size;
   std::int32_t valueLeft = 0;
   std::int32_t rowHeight = 0;
@@ -189,9 +197,16 @@ struct BoxLayout {
 bool LayOut(const std::vector<ReadoutLine>& lines, BoxLayout& layout) {
   std::int32_t labelWidth = 0, valueWidth = 0;
   pm::TextBox box{};
+  bool measured = true;
+  const auto measure = [&](std::string_view text) {
+    measured = measured && pm::QueryTextBox(App.hpsClient, text, &box);
+    return measured ? box.concat.x : 0;
+  };
+  layout.labels.clear();
   for (const ReadoutLine& line : lines) {
-    if (!pm::QueryTextBox(App.hpsClient, line.label, &box)) return false;
-    labelWidth = std::max(labelWidth, box.concat.x);
+    layout.labels.push_back(FitText(line.label, kReadoutLabelRoom, measure));
+    labelWidth = std::max(labelWidth, measure(layout.labels.back()));
+    if (!measured) return false;
     if (!pm::QueryTextBox(App.hpsClient, line.value, &box)) return false;
     valueWidth = std::max(valueWidth, box.concat.x);
   }
@@ -215,7 +230,7 @@ void DrawBox(const pm::RectL& r, const BoxLayout& layout, const std::vector<Read
         r.yTop - kPadding - static_cast<std::int32_t>(i + 1) * layout.rowHeight + layout.descent;
     pm::SetColor(hps, lines[i].color);
     pm::Move(hps, {r.xLeft + kPadding, baseline});
-    pm::CharString(hps, lines[i].label);
+    pm::CharString(hps, layout.labels[i]);
     pm::Move(hps, {r.xLeft + layout.valueLeft, baseline});
     pm::CharString(hps, lines[i].value);
   }
@@ -340,11 +355,11 @@ std::vector<ReadoutLine> ReadoutLines(PlotManager& plot, double x) {
   const WalkLock lock(plot.store);
   const NearestRow nearest = FindNearestRow(plot.store, x);
   if (nearest.row < 0) return lines;
-  lines.push_back({"X", Shortest(nearest.x), pm::CLR_WHITE});
+  lines.push_back({LabelOf(plot, 0, "X"), Shortest(nearest.x), pm::CLR_WHITE});
   for (int k = 1; k < columns; ++k)
     if (plot.ColumnFlags[k].load(std::memory_order_relaxed) != 0)
-      lines.push_back(
-          {std::to_string(k), Shortest(ValueInRow(plot.store, k, nearest.row)), TraceColor(k)});
+      lines.push_back({LabelOf(plot, k, std::to_string(k)),
+                       Shortest(ValueInRow(plot.store, k, nearest.row)), TraceColor(k)});
   return lines;
 }
 

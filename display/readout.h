@@ -1,6 +1,7 @@
 // The value readout: while the pointer is over the client, a thin crosshair follows it
-// and a small box beside it shows X and, for each drawn column, its number and its value
-// in the row whose X lies nearest to the pointer's, in the column's colour. The drawing
+// and a small box beside it shows X and, for each drawn column, its name (or its number
+// where it has none; a long name cut with an ellipsis) and its value in the row whose X
+// lies nearest to the pointer's, in the column's colour. The drawing
 // thread draws both over the picture, outside the scale windows, and keeps the pels they
 // cover: before a paint or a scroll of the client (and so before the scales hide or show)
 // it puts those pels back, and after it draws the readout again, so that the readout
@@ -43,14 +44,19 @@ void ServeReadout();
 void TakeAwayReadout();
 void PutBackReadout();
 
-// One line of the box: "X" or a column's number, its value, and the colour to write it in.
+// The widest a line's label is drawn, in pels; a longer name is cut to it.
+inline constexpr std::int32_t kReadoutLabelRoom = 120;
+
+// One line of the box: X's name or "X", or a column's name or number (a name whole), its
+// value, and the colour to write it in.
 struct ReadoutLine {
   std::string label;
   std::string value;
   std::int32_t color = 0;
 };
 // The box's lines for data x: X of the nearest row, then each drawn column's value in it.
-// Empty when no row has a finite X. Takes the store's walk lock.
+// Empty when no row has a finite X. Takes the store's walk lock; names come through
+// plot.names.
 std::vector<ReadoutLine> ReadoutLines(PlotManager& plot, double x);
 // The clipboard text of lines: "label\tvalue\n" for each.
 std::string ReadoutText(const std::vector<ReadoutLine>& lines);

@@ -24,9 +24,17 @@ namespace {
 
 constexpr char kBlockFormat[] = "application/x-tracely-clipblock";
 constexpr char kX64Format[] = "application/x-tracely-clipblock-x64";
+constexpr char kNamesFormat[] = "application/x-tracely-clipnames";
 
 const char* MimeOf(std::uint32_t format) {
-  return format == CF_CLIPBLOCK_X64 ? kX64Format : kBlockFormat;
+  switch (format) {
+    case CF_CLIPBLOCK_X64:
+      return kX64Format;
+    case CF_CLIPNAMES:
+      return kNamesFormat;
+    default:
+      return kBlockFormat;
+  }
 }
 
 // The blocks set while the clipboard has been open, by format, and their rendering:
@@ -67,7 +75,7 @@ bool MayUse(Hab hab, std::uint32_t format) {
     std::lock_guard lock(c.mutex);
     if (!c.HeldByCaller()) return false;
   }
-  if (format != CF_TEXT && format != CF_CLIPBLOCK_X64) {
+  if (format != CF_TEXT && format != CF_CLIPBLOCK_X64 && format != CF_CLIPNAMES) {
     SetError(ERR_INVALID_FORMAT);
     return false;
   }
@@ -141,7 +149,7 @@ bool SetClipbrdData(Hab hab, const void* data, std::uint32_t size, std::string_v
   // The text of the blocks set together is mostly the same: converted once.
   Pending& pending = Clipboard().pending;
   pending.blocks[format] = QByteArray(static_cast<const char*>(data), static_cast<qsizetype>(size));
-  if (pending.qtText.isNull() || pending.text != text) {
+  if (format != CF_CLIPNAMES && (pending.qtText.isNull() || pending.text != text)) {
     pending.text = text;
     pending.qtText = ToQt(pending.text);
   }

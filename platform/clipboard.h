@@ -7,7 +7,8 @@
 // ("text/plain"). A query for the block answers only a block of that private format;
 // plain text of other programs counts as text of the format but is no block. The private
 // format CF_CLIPBLOCK_X64 (also with CFI_POINTER) is a second block of bytes that travels
-// beside it ("application/x-tracely-clipblock-x64"); it is never text.
+// beside it ("application/x-tracely-clipblock-x64"), and CF_CLIPNAMES a third, the names of
+// the blocks' columns ("application/x-tracely-clipnames"); neither is ever text.
 //
 // Between OpenClipbrd and CloseClipbrd the calling thread has the clipboard to itself:
 // another thread's OpenClipbrd waits, serving its sends, until it is closed. The data calls
@@ -26,6 +27,7 @@ inline constexpr std::uint32_t CF_TEXT = 1;
 inline constexpr std::uint32_t CFI_POINTER = 0x0400;
 // A private format's number, from the range of registered formats.
 inline constexpr std::uint32_t CF_CLIPBLOCK_X64 = 0xC001;
+inline constexpr std::uint32_t CF_CLIPNAMES = 0xC002;
 
 // WinOpenClipbrd: the clipboard for the calling thread alone, waiting while another thread
 // has it; opening it again on the same thread is counted.
@@ -35,10 +37,11 @@ bool CloseClipbrd(Hab hab);
 // WinEmptyClipbrd: takes everything off the clipboard.
 bool EmptyClipbrd(Hab hab);
 // WinSetClipbrdData: puts size bytes at data on the clipboard as the block of format
-// CF_TEXT or CF_CLIPBLOCK_X64 (formatInfo CFI_POINTER), with text as the plain-text
-// rendering. The blocks set since this thread opened the clipboard (or since its last
-// EmptyClipbrd) stay beside it; together they take the place of whatever the clipboard
-// held before.
+// CF_TEXT, CF_CLIPBLOCK_X64 or CF_CLIPNAMES (formatInfo CFI_POINTER), with text as the plain-text
+// rendering (a CF_CLIPNAMES block's text is not looked at: the names go beside the
+// rendering of the other blocks). The blocks set since this thread opened the clipboard
+// (or since its last EmptyClipbrd) stay beside it; together they take the place of
+// whatever the clipboard held before.
 bool SetClipbrdData(Hab hab, const void* data, std::uint32_t size, std::string_view text,
                     std::uint32_t format, std::uint32_t formatInfo);
 // WinSetClipbrdData with CF_TEXT as other programs take it: plain text alone ("text/plain"),
@@ -49,8 +52,8 @@ bool SetClipbrdText(Hab hab, std::string_view text);
 // clipboard holds no block.
 void* QueryClipbrdData(Hab hab, std::uint32_t format, std::uint32_t* size);
 // WinQueryClipbrdFmtInfo: whether the clipboard holds data of format (for CF_TEXT a block
-// or any plain text, for CF_CLIPBLOCK_X64 its block); formatInfo (may be null) receives
-// CFI_POINTER.
+// or any plain text, for CF_CLIPBLOCK_X64 and CF_CLIPNAMES their block); formatInfo (may be null)
+// receives CFI_POINTER.
 bool QueryClipbrdFmtInfo(Hab hab, std::uint32_t format, std::uint32_t* formatInfo);
 
 }  // namespace pm

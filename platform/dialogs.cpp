@@ -316,4 +316,38 @@ MResult SendDlgItemMsg(Hwnd dialog, std::uint16_t id, Msg msg, MParam mp1, MPara
   return item ? SendMsg(item, msg, mp1, mp2) : 0;
 }
 
+namespace {
+
+QWidget* ItemWidget(Hwnd item) {
+  const DesktopPart* part = PartOf<DesktopPart>(item);
+  QWidget* widget = part != nullptr ? part->Widget() : nullptr;
+  if (widget == nullptr) SetError(ERR_INVALID_HWND);
+  return widget;
+}
+
+}  // namespace
+
+std::int32_t QueryItemTextRoom(Hwnd item) {
+  QWidget* widget = ItemWidget(item);
+  if (widget == nullptr) return 0;
+  if (auto* box = qobject_cast<QCheckBox*>(widget)) {
+    // What the box needs besides its text: its size hint with the text it has, less that
+    // text's width.
+    const int text = box->fontMetrics().horizontalAdvance(QString(box->text()).remove('&'));
+    return box->width() - (box->sizeHint().width() - text);
+  }
+  return widget->contentsRect().width();
+}
+
+std::int32_t QueryItemTextWidth(Hwnd item, std::string_view text) {
+  QWidget* widget = ItemWidget(item);
+  return widget != nullptr ? widget->fontMetrics().horizontalAdvance(ToQt(text)) : 0;
+}
+
+bool SetItemToolTip(Hwnd item, std::string_view text) {
+  QWidget* widget = ItemWidget(item);
+  if (widget != nullptr) widget->setToolTip(ToQt(text));
+  return widget != nullptr;
+}
+
 }  // namespace pm

@@ -99,6 +99,14 @@ std::int32_t QueryDlgItemText(Hwnd dialog, std::uint16_t id, std::span<char> buf
 // WinSendDlgItemMsg: SendMsg to the dialog's item id; 0 when there is none.
 MResult SendDlgItemMsg(Hwnd dialog, std::uint16_t id, Msg msg, MParam mp1, MParam mp2);
 
+// The pels a dialog item has for its text (a check box's beside its box), and the width of
+// text in the item's font; 0 for a window that is no dialog item. The dialog's thread.
+std::int32_t QueryItemTextRoom(Hwnd item);
+std::int32_t QueryItemTextWidth(Hwnd item, std::string_view text);
+// A tooltip: text shown whole while the pointer rests over the dialog item; empty for
+// none. The dialog's thread.
+bool SetItemToolTip(Hwnd item, std::string_view text);
+
 // File dialog styles.
 inline constexpr std::uint32_t FDS_CENTER = 0x0001;      // centred on the owner's frame
 inline constexpr std::uint32_t FDS_HELPBUTTON = 0x0008;  // a Help button: WM_HELP

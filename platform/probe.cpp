@@ -6,6 +6,7 @@
 #include <QDialogButtonBox>
 #include <QFileDialog>
 #include <QFileSystemModel>
+#include <QHelpEvent>
 #include <QImage>
 #include <QLabel>
 #include <QLineEdit>
@@ -19,6 +20,7 @@
 #include <QStyle>
 #include <QStyleOption>
 #include <QTextBrowser>
+#include <QToolTip>
 #include <QWindow>
 #include <algorithm>
 #include <functional>
@@ -117,6 +119,20 @@ bool PresentNow(Hwnd frame) {
   if (!widget->windowHandle()->isExposed()) return false;
   widget->client()->repaint();
   return true;
+}
+
+std::string ToolTipAt(Hwnd frame, PointL at) {
+  FrameWidget* widget = FrameWidgetOf(frame);
+  if (widget == nullptr) return {};
+  QWidget* client = widget->client();
+  // A tip shown before goes only after a delay: gone at once here, so that what shows
+  // after the rest is this rest's.
+  for (QWidget* top : QApplication::topLevelWidgets())
+    if (top->objectName() == QLatin1String("qtooltip_label") && top->isVisible()) top->close();
+  const QPoint local(at.x, client->height() - 1 - at.y);
+  QHelpEvent rest(QEvent::ToolTip, local, client->mapToGlobal(local));
+  QApplication::sendEvent(client, &rest);
+  return QToolTip::isVisible() ? FromQt(QToolTip::text()) : std::string();
 }
 
 std::uint64_t PresentCount(Hwnd frame) {
@@ -274,6 +290,7 @@ std::optional<DialogItemState> QueryDialogItem(Hwnd dialog, std::uint16_t id) {
     const QRect g = widget->geometry();
     const int height = widget->parentWidget()->height();
     state.rect = {g.x(), height - (g.y() + g.height()), g.x() + g.width(), height - g.y()};
+    state.toolTip = FromQt(widget->toolTip());
     if (auto* label = qobject_cast<const QLabel*>(widget)) state.text = FromQt(label->text());
     if (auto* button = qobject_cast<const QAbstractButton*>(widget)) {
       state.text = FromQt(button->text());

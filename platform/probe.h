@@ -51,6 +51,10 @@ std::optional<FrameWidgetState> QueryFrameWidget(Hwnd frame);
 // The system pointer (SPTR_*) that a frame's client shows, 0 for none (main thread).
 std::int32_t ClientPointer(Hwnd frame);
 
+// The pointer come to rest over a frame's client at a point (client pels): the tooltip
+// that shows then, empty for none (main thread).
+std::string ToolTipAt(Hwnd frame, PointL at);
+
 // An item of a frame's menu (an action-bar item or a pull-down item) by id (main thread).
 struct MenuItemState {
   std::string text;  // as shown ("&" marks the mnemonic)
@@ -96,6 +100,7 @@ struct DialogItemState {
   std::string text;  // as shown ("&" marks mnemonics)
   bool checked = false;
   bool isDefault = false;
+  std::string toolTip;         // empty for none
   std::int32_t maxLength = 0;  // an entry field's
   // The size in pels that the control needs to show its whole text in its font: Qt's size
   // hint of a label, a check box or an entry field (whose width is its text's), the text

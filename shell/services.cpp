@@ -3,6 +3,9 @@
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
+#include <string>
+#include <string_view>
 #include <utility>
 
 #include "app/app_state.h"
@@ -43,6 +46,20 @@ class LayerClipboard final : public ClipboardPort {
     auto* copy =
         static_cast<std::byte*>(pm::QueryClipbrdData(App.habMain, LayerFormat(format), &size));
     return {{copy, &ReleaseObject}, size};
+  }
+  // The names travel as a further block, beside the others set in this open and their
+  // text.
+  bool SetNames(std::string_view names) override {
+    return pm::SetClipbrdData(App.habMain, names.data(), static_cast<std::uint32_t>(names.size()),
+                              "", pm::CF_CLIPNAMES, pm::CFI_POINTER);
+  }
+  std::optional<std::string> QueryNames() override {
+    std::uint32_t size = 0;
+    void* copy = pm::QueryClipbrdData(App.habMain, pm::CF_CLIPNAMES, &size);
+    if (copy == nullptr) return std::nullopt;
+    std::string names(static_cast<const char*>(copy), size);
+    pm::FreeMem(copy);
+    return names;
   }
 
  private:

@@ -7,8 +7,10 @@
 #include <cstring>
 #include <limits>
 #include <new>
+#include <optional>
 #include <string>
 #include <utility>
+#include <vector>
 
 #include "app/app_state.h"
 #include "app/message.h"
@@ -133,7 +135,7 @@ int StoreColumn(const PlotManager& plot, int j, std::int32_t rows, int area, Cli
 // same double (which is the float's shortest form wherever that form does), the others
 // in the shortest form that reads back as the same float. Empty when there is no
 // memory for it: the blocks travel all the same.
-std::string BlockText(std::span<const std::byte> block) {
+std::string BlockText(std::span<const std::byte> block, std::string_view namesLine) {
   const int columns = GetInt(block, kClipColumnsAt);
   const std::int32_t rows = GetInt(block, kClipRowsAt);
   constexpr std::size_t kXRoom = 25;      // "-2.2250738585072014e-308" and its separator
@@ -143,10 +145,12 @@ std::string BlockText(std::span<const std::byte> block) {
   try {
     // Room for the longest form of every value; pages that are never written are
     // never taken from the system.
-    text.reserve(static_cast<std::size_t>(rows) * (kXRoom + (columns - 1) * kValueRoom));
+    text.reserve(namesLine.size() +
+                 static_cast<std::size_t>(rows) * (kXRoom + (columns - 1) * kValueRoom));
   } catch (const std::bad_alloc&) {
     return text;
   }
+  text += namesLine;
   const std::byte* const xs = block.data() + AreaOffset(rows, 0, ClipFormat::DoubleX);
   char line[kXRoom + (kClipColumns - 1) * kValueRoom];
   for (std::int32_t r = 0; r < rows; ++r) {
@@ -168,8 +172,46 @@ std::string BlockText(std::span<const std::byte> block) {
   return text;
 }
 
+// The names of a block's columns as they travel beside it: a line each. Empty when no
+// column has a name: then none travel.
+std::string NamesText(const std::vector<std::string>& names) {
+  std::string text;
+  if (std::ranges::all_of(names, [](const std::string& name) { return name.empty(); })) return text;
+  for (const std::string& name : names) text += name + '\n';
+  return text;
+}
+
+// The names' line at the head of the text for other programs, a field for each column:
+// a tab or a line end inside a name would split its field, and becomes a space.
+std::string NamesLine(const std::vector<std::string>& names) {
+  std::string line;
+  if (std::ranges::all_of(names, [](const std::string& name) { return name.empty(); })) return line;
+  for (std::size_t i = 0; i < names.size(); ++i) {
+    if (i != 0) line += '\t';
+    for (const char c : names[i]) line += c == '\t' || c == '\n' || c == '\r' ? ' ' : c;
+  }
+  line += '\n';
+  return line;
+}
+
+// The names that travel beside a block of `columns` columns; none unless there is exactly
+// one line for each.
+std::vector<std::string> NamesFrom(const std::optional<std::string>& text, int columns) {
+  std::vector<std::string> names;
+  if (!text) return names;
+  std::string_view rest = *text;
+  while (!rest.empty()) {
+    const std::size_t end = rest.find('\n');
+    if (end == std::string_view::npos) return {};  // every name ends its line
+    names.emplace_back(rest.substr(0, end));
+    rest.remove_prefix(end + 1);
+  }
+  if (names.size() != static_cast<std::size_t>(columns)) return {};
+  return names;
+}
+
 // Takes column j out of the data set: its chain is freed and the columns after it
-// move down a slot, each with its flag. The slots move up to the last column of the
+// move down a slot, each with its flag and its name. The slots move up to the last column of the
 // data set, so that one wider than 13 columns keeps no hole. Never column 0.
 void RemoveColumn(PlotManager& plot, int j) {
   ColumnStore& store = plot.store;
@@ -187,6 +229,7 @@ void RemoveColumn(PlotManager& plot, int j) {
     plot.ColumnFlags[k].store(plot.ColumnFlags[k + 1].load(std::memory_order_relaxed),
                               std::memory_order_release);
   plot.ColumnFlags[kPlotColumns - 1].store(0, std::memory_order_release);
+  plot.names.Remove(j, 1);
   plot.ColumnCount.fetch_sub(1, std::memory_order_release);
 }
 
@@ -203,6 +246,7 @@ void CopyOrCut(bool cut) {
   ClipBytes block = MakeBlock(rows, enabled + 1, ClipFormat::Floats);
   if (!block.data) return;
   int stored = 0;
+  std::vector<std::string> names;  // of the stored columns, in block order
   for (int j = 0; j < kPlotColumns && stored <= enabled;) {
     if (j == 0 || plot.ColumnFlags[j].load(std::memory_order_acquire) != 0) {
       const std::size_t slot = kClipColumnDataAt + 4 * static_cast<std::size_t>(stored);
@@ -210,7 +254,10 @@ void CopyOrCut(bool cut) {
               static_cast<std::uint32_t>(AreaOffset(rows, stored, ClipFormat::Floats)));
       PutWord(wide, slot,
               static_cast<std::uint32_t>(AreaOffset(rows, stored, ClipFormat::DoubleX)));
-      if (StoreColumn(plot, j, rows, stored, block, wide) != 0) ++stored;
+      if (StoreColumn(plot, j, rows, stored, block, wide) != 0) {
+        ++stored;
+        names.push_back(plot.names.Name(j));
+      }
       if (cut && j != 0 && j < plot.ColumnCount.load(std::memory_order_relaxed)) {
         RemoveColumn(plot, j);
         continue;  // j now holds the next column
@@ -225,7 +272,10 @@ void CopyOrCut(bool cut) {
   Held = std::move(block);
   HeldX = std::move(wide);
   if (stored == 0 || !Port || !Port->Open()) return;
-  Port->SetBlocks(Held.Bytes(), HeldX.Bytes(), BlockText(HeldX.Bytes()));
+  if (Port->SetBlocks(Held.Bytes(), HeldX.Bytes(), BlockText(HeldX.Bytes(), NamesLine(names)))) {
+    const std::string namesText = NamesText(names);
+    if (!namesText.empty()) Port->SetNames(namesText);
+  }
   Port->Close();
 }
 
@@ -278,7 +328,10 @@ void CopyInXFrom(ColumnStore& store, const std::byte* src, std::int32_t n) {
   }
 }
 
-void TakeColumns(PlotManager& plot, std::span<const std::byte> block, ClipFormat format) {
+// The columns of block after the data set's; names (none, or one for each block column)
+// name the slots they land in.
+void TakeColumns(PlotManager& plot, std::span<const std::byte> block, ClipFormat format,
+                 const std::vector<std::string>& names) {
   const std::int32_t columns = GetInt(block, kClipColumnsAt);
   const std::int32_t rows = GetInt(block, kClipRowsAt);
   const std::int32_t count = plot.ColumnCount.load(std::memory_order_relaxed);
@@ -303,6 +356,8 @@ void TakeColumns(PlotManager& plot, std::span<const std::byte> block, ClipFormat
       CopyInXFrom(plot.store, area, rows);
     else  // a float area is aligned for floats: the block and its offsets are
       CopyIn(plot.store, slot, reinterpret_cast<const float*>(area), rows);
+    // Named before it counts, so that it is never shown by its number first.
+    plot.names.Set(slot, i < static_cast<int>(names.size()) ? names[i] : std::string());
     plot.ColumnCount.fetch_add(1, std::memory_order_release);
   }
 }
@@ -325,12 +380,15 @@ void PasteColumns() {
   if (!Port || !Port->Open()) return;
   Held = {};
   HeldX = Port->QueryBlock(ClipFormat::DoubleX);
+  const auto names = [](const ClipBytes& block) {
+    return NamesFrom(Port->QueryNames(), GetInt(block.Bytes(), kClipColumnsAt));
+  };
   if (HeldX.data && IsClipBlock(HeldX.Bytes(), ClipFormat::DoubleX)) {
-    TakeColumns(*App.pPlot, HeldX.Bytes(), ClipFormat::DoubleX);
+    TakeColumns(*App.pPlot, HeldX.Bytes(), ClipFormat::DoubleX, names(HeldX));
   } else {
     Held = Port->QueryBlock(ClipFormat::Floats);
     if (Held.data && IsClipBlock(Held.Bytes(), ClipFormat::Floats))
-      TakeColumns(*App.pPlot, Held.Bytes(), ClipFormat::Floats);
+      TakeColumns(*App.pPlot, Held.Bytes(), ClipFormat::Floats, names(Held));
   }
   Port->Close();
 }

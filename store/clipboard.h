@@ -19,12 +19,19 @@
 // instead of addresses: no address is shared between processes here. Copy and Cut put
 // a block of each format on the clipboard, with the same columns; Paste takes the
 // DoubleX block when the clipboard holds a valid one, else the Floats block.
+//
+// Where the stored columns have names, the names travel beside the blocks: one line for
+// each block column, in block order, an empty line for a column without one. Copies that
+// know no names read the blocks alone. The text for other programs then starts with a
+// line of the names, tab-separated like the values.
 #pragma once
 
 #include <cstddef>
 #include <cstdint>
 #include <memory>
+#include <optional>
 #include <span>
+#include <string>
 #include <string_view>
 
 inline constexpr int kClipColumns = 13;
@@ -59,6 +66,14 @@ class ClipboardPort {
   // A copy of the block of a format that the clipboard holds; no data when it holds
   // none (plain text of another program is no block).
   virtual ClipBytes QueryBlock(ClipFormat format) = 0;
+  // Puts the names of the blocks' columns beside the blocks set last. A clipboard that
+  // carries no names keeps none.
+  virtual bool SetNames(std::string_view names) {
+    static_cast<void>(names);
+    return true;
+  }
+  // The names beside the blocks that the clipboard holds; nothing when it holds none.
+  virtual std::optional<std::string> QueryNames() { return std::nullopt; }
 
  protected:
   ~ClipboardPort() = default;
@@ -72,12 +87,13 @@ ClipboardPort* SetClipboardPort(ClipboardPort* port);
 // each, onto the clipboard; it stays as it was when no column holds a value.
 void CopyColumns();
 // Copy, then removes the stored flagged columns below ColumnCount other than column
-// 0, moving the later columns down with their flags. Frees take the walk lock.
+// 0, moving the later columns down with their flags and names. Frees take the walk lock.
 void CutColumns();
 // Appends the columns of the block on the clipboard after the data set's, without its
 // column 0 when the data set has an X column; "Column Overflow" when not all fit in 13.
 // A DoubleX block that fails any check is passed over for the Floats block; a Floats
-// block that fails changes nothing and shows nothing.
+// block that fails changes nothing and shows nothing. Each pasted column takes the name
+// that travels with it, none when it has none (or the names do not match the block).
 void PasteColumns();
 
 // The last block of a format made by Copy or Cut or received by Paste; nullptr when

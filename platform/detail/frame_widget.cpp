@@ -7,6 +7,7 @@
 #include <QDialogButtonBox>
 #include <QDropEvent>
 #include <QGuiApplication>
+#include <QHelpEvent>
 #include <QKeyEvent>
 #include <QLineEdit>
 #include <QMenu>
@@ -17,9 +18,11 @@
 #include <QPushButton>
 #include <QScreen>
 #include <QShortcut>
+#include <QToolTip>
 #include <QUrl>
 #include <QWheelEvent>
 #include <algorithm>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -28,12 +31,14 @@
 #include "platform/detail/frame_host.h"
 #include "platform/detail/qt_app.h"
 #include "platform/detail/qt_text.h"
+#include "platform/detail/tool_tip_areas.h"
 #include "platform/detail/window_tree.h"
 #include "platform/dialogs.h"
 #include "platform/input.h"
 #include "platform/messages.h"
 #include "platform/params.h"
 #include "platform/resource_types.h"
+#include "platform/windows.h"
 
 namespace pm::detail {
 
@@ -205,6 +210,24 @@ void ClientWidget::wheelEvent(QWheelEvent* e) {
 
 void ClientWidget::leaveEvent(QEvent*) {
   PointerLeftFromWindowSystem(Frame());
+}
+
+bool ClientWidget::event(QEvent* e) {
+  if (e->type() != QEvent::ToolTip) return QWidget::event(e);
+  auto* help = static_cast<QHelpEvent*>(e);
+  const QPoint at = help->pos();
+  const std::optional<ToolTipArea> area =
+      ToolTipAreaAt(WindowFromId(Frame(), FID_CLIENT), {at.x(), height() - 1 - at.y()});
+  if (!area) {
+    QToolTip::hideText();
+    e->ignore();
+    return true;
+  }
+  // Shown while the pointer stays inside the area (Qt's rectangles have y downwards).
+  const QRect rect(area->rect.xLeft, height() - area->rect.yTop,
+                   area->rect.xRight - area->rect.xLeft, area->rect.yTop - area->rect.yBottom);
+  QToolTip::showText(help->globalPos(), ToQt(area->text), this, rect);
+  return true;
 }
 
 void ClientWidget::keyPressEvent(QKeyEvent* e) {

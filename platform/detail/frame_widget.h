@@ -12,12 +12,13 @@
 // FrameRectFromWindowSystem; mouse and wheel events over the client, with the modifiers
 // held, go to MouseFromWindowSystem, which posts them to the window under the pointer or
 // the capture window, and the pointer's leaving the client to PointerLeftFromWindowSystem;
-// the ClientWidget has the keyboard focus in its frame, and the keys that reach it (those
-// that no accelerator or menu mnemonic took) become WM_CHAR through KeyFromWindowSystem. Whatever
-// else becomes a message is posted (or, for WM_INITMENU, sent) here too, in the order Qt delivers
-// it: accelerator keys, menu choices and F1 in a pull-down, scroll-bar actions, dialog buttons,
-// Escape and close buttons, the file dialog's OK, Cancel and Help. Nothing outside this edge turns
-// a Qt event into a message.
+// a pointer resting over one of the client window's tooltip areas shows the area's text
+// (tool_tips.h); the ClientWidget has the keyboard focus in its frame, and the keys that reach it
+// (those that no accelerator or menu mnemonic took) become WM_CHAR through KeyFromWindowSystem.
+// Whatever else becomes a message is posted (or, for WM_INITMENU, sent) here too, in the order Qt
+// delivers it: accelerator keys, menu choices and F1 in a pull-down, scroll-bar actions, dialog
+// buttons, Escape and close buttons, the file dialog's OK, Cancel and Help. Nothing outside this
+// edge turns a Qt event into a message.
 #pragma once
 
 #include <QDialog>
@@ -68,6 +69,8 @@ class ClientWidget : public QWidget, public Presenter {
   void wheelEvent(QWheelEvent* e) override;
   void leaveEvent(QEvent* e) override;
   void keyPressEvent(QKeyEvent* e) override;
+  // A tooltip asked for (the pointer rests): the text of the client's area beneath it.
+  bool event(QEvent* e) override;
 
  private:
   void Mouse(QMouseEvent* e, Msg button1, Msg button2);

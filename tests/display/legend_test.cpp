@@ -4,10 +4,13 @@
 
 #include <gtest/gtest.h>
 
+#include <string>
 #include <vector>
 
 #include "app/drawing_messages.h"
 #include "display/test_state.h"
+#include "platform/probe.h"
+#include "store/plot_manager.h"
 #include "tests/display/drawing_fixture.h"
 
 namespace {
@@ -76,6 +79,44 @@ TEST_F(LegendTest, ItNamesTheDrawnColumnsInTheirColoursInTheUpperRightCorner) {
   Paint(kWhole);
   EXPECT_EQ(CountIn(inside, 0xFF0000), 0);
   EXPECT_EQ(Pixel({legend.box.xLeft + 1, 270}), 0x0000FFu);
+}
+
+TEST_F(LegendTest, NamedColumnsShowTheirNamesAndALongOneIsCutToTheRoom) {
+  Paint(kWhole);
+  const LegendLayout numbered = LayOutLegend(App.hpsClient, *plot, kWidth, kHeight);
+  const std::string longName = "the pressure in the second chamber, in hectopascal";
+  plot->names.Set(2, "T");
+  plot->names.Set(3, longName);
+  Paint(kWhole);
+  const LegendLayout named = LayOutLegend(App.hpsClient, *plot, kWidth, kHeight);
+  ASSERT_EQ(named.count, 3);
+  EXPECT_EQ(named.labels[0], "1");  // unnamed: its number
+  EXPECT_EQ(named.labels[1], "T");
+  EXPECT_TRUE(named.tips[0].empty() && named.tips[1].empty());
+  ASSERT_GT(named.labels[2].size(), 3u);
+  EXPECT_EQ(named.labels[2].substr(named.labels[2].size() - 3), "\u2026");
+  EXPECT_EQ(longName.rfind(named.labels[2].substr(0, named.labels[2].size() - 3), 0), 0u);
+  EXPECT_EQ(named.tips[2], longName);
+  // The box grows for the name, but no further than the room a label has.
+  const std::int32_t width = named.box.xRight - named.box.xLeft;
+  EXPECT_GT(width, numbered.box.xRight - numbered.box.xLeft + kLegendLabelRoom / 2);
+  EXPECT_LE(width, 2 * 4 + 14 + 4 + kLegendLabelRoom);
+  // As drawn: the outline spans the new box, and the cut name is written inside it.
+  EXPECT_EQ(Pixel({named.box.xLeft, named.box.yTop - 1}), kPaleGray);
+  const pm::RectL nameRow{named.box.xLeft + 4 + 14 + 4, named.box.yBottom + 1, named.box.xRight - 1,
+                          named.box.yBottom + 1 + named.rowHeight};
+  EXPECT_GT(CountIn(nameRow, 0xFF00FF), 40);  // column 3's name, in its colour
+  // The pointer resting over the cut name's row shows it whole; over a whole one, nothing.
+  const auto rowMiddle = [&](int i) {
+    return pm::PointL{named.box.xLeft + 20,
+                      named.box.yTop - 4 - i * named.rowHeight - named.rowHeight / 2};
+  };
+  EXPECT_EQ(pm::probe::ToolTipAt(App.hwndFrame, rowMiddle(2)), longName);
+  EXPECT_EQ(pm::probe::ToolTipAt(App.hwndFrame, rowMiddle(1)), "");
+  ToggleLegend();  // off: no legend, no tooltip
+  Paint(kWhole);
+  EXPECT_EQ(pm::probe::ToolTipAt(App.hwndFrame, rowMiddle(2)), "");
+  EXPECT_TRUE(capture.Messages().empty());
 }
 
 TEST_F(LegendTest, ItSurvivesAPartialRepaintAndAScroll) {

@@ -111,6 +111,14 @@ TEST(ReadoutBox, LinesNameXAndEachPlottedColumnInItsColour) {
   EXPECT_TRUE(ReadoutLines(*std::make_unique<PlotManager>(), 0).empty());
 }
 
+TEST(ReadoutBox, NamedColumnsAreCalledByTheirNamesWhole) {
+  PlotManager plot;
+  FillPlot(plot);
+  plot.names.Set(0, "time");
+  plot.names.Set(3, "pressure");
+  EXPECT_EQ(ReadoutText(ReadoutLines(plot, 20.4)), "time\t20\n1\t105\npressure\t305\n7\t705\n");
+}
+
 constexpr std::uint32_t kPaleGray = 0xCCCCCC;
 
 struct ReadoutTest : DrawingThreadTest {
@@ -184,6 +192,22 @@ TEST_F(ReadoutTest, ShowsTheNearestRowFollowsThePointerAndLeavesNoMarks) {
   EXPECT_TRUE(after == fresh) << Differences(after, fresh);
   EXPECT_FALSE(CopyReadoutText()) << "no box, nothing to copy";
   EXPECT_EQ(pm::probe::ClipboardText(), "X\t31\n1\t107.75\n3\t307.75\n7\t707.75\n");
+}
+
+// The box's width, from the outline along its bottom row.
+TEST_F(ReadoutTest, ALongNameIsCutToItsRoomAndCopiedWhole) {
+  const std::string longName = "the pressure in the second chamber, in hectopascal";
+  plot->names.Set(3, longName);
+  PointerAt({20, 20});  // x 2.56: row 3; the box above and to the right, from (32, 32)
+  std::int32_t width = 0;
+  while (32 + width < kWidth && Pixel({32 + width, 32}) == kPaleGray) ++width;
+  // The value's column follows the widest label: the long name takes its whole room, and
+  // no more ("705.25" and the rest are far narrower than the room).
+  EXPECT_GT(width, kReadoutLabelRoom);
+  EXPECT_LT(width, 3 + kReadoutLabelRoom + 6 + 60 + 3);
+  ASSERT_TRUE(CopyReadoutText());
+  EXPECT_EQ(pm::probe::ClipboardText(),
+            "X\t3\n1\t100.75\n" + longName + "\t300.75\n7\t700.75\n");  // row 3
 }
 
 TEST_F(ReadoutTest, APaintAndAScrollBeneathTheReadoutLeaveNoMarks) {

@@ -29,6 +29,7 @@ struct FakeClipboard final : ClipboardPort {
   std::optional<Bytes> block;      // Floats
   std::optional<Bytes> wideBlock;  // DoubleX
   std::string text;
+  std::optional<std::string> names;  // beside the blocks, when they have names
   int opened = 0;
   bool isOpen = false;
 
@@ -48,7 +49,18 @@ struct FakeClipboard final : ClipboardPort {
     block = Bytes(bytes.begin(), bytes.end());
     wideBlock = Bytes(wide.begin(), wide.end());
     text = rendering;
+    names.reset();  // the new blocks take the place of everything
     return true;
+  }
+  bool SetNames(std::string_view given) override {
+    EXPECT_TRUE(isOpen);
+    EXPECT_TRUE(block) << "names travel beside blocks only";
+    names = std::string(given);
+    return true;
+  }
+  std::optional<std::string> QueryNames() override {
+    EXPECT_TRUE(isOpen);
+    return names;
   }
   ClipBytes QueryBlock(ClipFormat format) override {
     EXPECT_TRUE(isOpen);
@@ -704,6 +716,87 @@ TEST_F(ClipboardTest, CopyThenPasteCarriesColumnsToAnotherDataSet) {
     }
     EXPECT_EQ(values, Source(s, 4)) << "column " << s;
   }
+}
+
+// Names travel with the columns: Copy puts those of the stored columns beside the blocks
+// and at the head of the text, Cut takes them out of the data set with their columns.
+TEST_F(ClipboardTest, CopyAndCutCarryTheStoredColumnsNames) {
+  Load({3, 3, 3, 3, 3}, 5, 3);
+  SetFlags({1, 3}, 2);
+  plot->names.SetFrom(0, {"time", "", "x2", "p\tq", "x4"});
+  CopyColumns();
+  EXPECT_EQ(clipboard.names, "time\n\np\tq\n");
+  const std::string head = "time\t\tp q\n";  // a tab in a name would split its field
+  EXPECT_EQ(clipboard.text.substr(0, head.size()), head);
+  EXPECT_EQ(clipboard.text.substr(head.size(), 6), "1\t101\t");  // then the values
+
+  CutColumns();
+  EXPECT_EQ(clipboard.names, "time\n\np\tq\n");
+  EXPECT_EQ(plot->ColumnCount, 3);
+  const std::vector<std::string> left = {plot->names.Name(0), plot->names.Name(1),
+                                         plot->names.Name(2), plot->names.Name(3)};
+  EXPECT_EQ(left, (std::vector<std::string>{"time", "x2", "x4", ""}));
+
+  // Without a name among the stored columns, none travel and the text is the values'.
+  plot->names.Clear();
+  SetFlags({1}, 1);
+  CopyColumns();
+  EXPECT_EQ(clipboard.names, std::nullopt);
+  EXPECT_EQ(clipboard.text.substr(0, 6), "1\t201\n");
+}
+
+// Paste names the slots its columns land in from the names beside the block.
+struct NamedPasteCase {
+  const char* name;
+  int columnCount;                   // of the data set, its X named "t" when not 0
+  std::optional<std::string> names;  // beside a block of 3 columns
+  std::string x;                     // slot 0's name after
+  std::vector<std::string> landed;   // slots columnCount to columnCount + 2 after
+};
+
+class NamedPaste : public ClipboardTest, public testing::WithParamInterface<NamedPasteCase> {};
+
+TEST_P(NamedPaste, NamesTheSlotsTheColumnsLandIn) {
+  const NamedPasteCase& c = GetParam();
+  Load(std::vector<int>(static_cast<std::size_t>(c.columnCount), 2), c.columnCount, 2);
+  if (c.columnCount != 0) plot->names.Set(0, "t");
+  plot->names.Set(c.columnCount + 1, "stale");  // beyond the data set: the paste's to name
+  clipboard.block = GoodBlock(3, 2);
+  clipboard.names = c.names;
+  PasteColumns();
+  EXPECT_EQ(plot->names.Name(0), c.x);
+  const std::vector<std::string> landed = {plot->names.Name(c.columnCount),
+                                           plot->names.Name(c.columnCount + 1),
+                                           plot->names.Name(c.columnCount + 2)};
+  EXPECT_EQ(landed, c.landed);
+}
+
+INSTANTIATE_TEST_SUITE_P(
+    Cases, NamedPaste,
+    testing::Values(
+        NamedPasteCase{"IntoAnEmptyDataSetXTakesItsName", 0, "x\na\n\n", "x", {"x", "a", ""}},
+        NamedPasteCase{"AfterTheDataSetsColumnsWithoutBlockX", 2, "x\na\nb\n", "t", {"a", "b", ""}},
+        NamedPasteCase{"FromACopyWithoutNames", 2, std::nullopt, "t", {"", "", ""}},
+        NamedPasteCase{"NamesThatDoNotMatchTheBlock", 2, "x\na\n", "t", {"", "", ""}},
+        NamedPasteCase{"ALastNameWithoutItsLineEnd", 2, "x\na\nb", "t", {"", "", ""}},
+        // Only the column that fits is taken, and named; the slots after keep theirs.
+        NamedPasteCase{"Overflow", 12, "x\na\nb\n", "t", {"a", "stale", ""}}),
+    [](const testing::TestParamInfo<NamedPasteCase>& info) {
+      return std::string(info.param.name);
+    });
+
+TEST_F(ClipboardTest, CopyThenPasteCarriesNamesToAnotherDataSet) {
+  Load({4, 4, 4}, 3, 4);
+  SetFlags({2}, 1);
+  plot->names.SetFrom(0, {"time", "skipped", "pressure"});
+  CopyColumns();
+  PlotManager other;
+  App.pPlot = &other;
+  PasteColumns();
+  App.pPlot = plot.get();
+  EXPECT_EQ(other.names.Name(0), "time");
+  EXPECT_EQ(other.names.Name(1), "pressure");
+  EXPECT_EQ(other.names.Name(2), "");
 }
 
 // The ranges of the Paste command's view.
