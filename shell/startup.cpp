@@ -25,6 +25,7 @@
 #include "resources/ids.h"
 #include "resources/resources.h"
 #include "shell/command_line.h"
+#include "shell/follow_command.h"
 #include "shell/help.h"
 #include "shell/main_window.h"
 #include "shell/read_queue.h"
@@ -209,6 +210,7 @@ int RunTracely(const CommandLine& line) {
     files.push_back(std::move(queued));
   }
   if (line.binary) KeepBinaryChoices(*line.binary);
+  if (line.follow) SetFollowing(true);
   QueueFiles(std::move(files));
   return RunTracely();
 }
