@@ -7,11 +7,14 @@
 #include <filesystem>
 #include <fstream>
 #include <string>
+#include <thread>
 
 #include "display/view_scroll_bar.h"
 #include "display/view_transform.h"
+#include "files/file_select.h"
 #include "files/file_thread.h"
 #include "platform/probe.h"
+#include "platform/simulate.h"
 #include "shell/follow_command.h"
 #include "shell/navigation.h"
 #include "store/plot_manager.h"
@@ -147,6 +150,40 @@ TEST_F(FollowCommandTest, ARotatedFileIsReadAgainAndFollowed) {
   }));
   Append(103, 104);
   EXPECT_TRUE(ServeMainUntil([] { return Rows(5) && LimitsInForce().MaxX == 104.0; }));
+}
+
+// Save as takes the rows loaded when it starts, and the follow goes on once the file is
+// written: rows appended meanwhile are not lost.
+TEST_F(FollowCommandTest, SaveAsWritesWhatIsLoadedAndTheFollowGoesOnAfter) {
+  ReadThenFollow(5);
+  RememberChoice(path);  // the dialog opens in the file's folder
+  std::atomic<bool> typed{false}, stop{false};
+  std::thread user([&] {
+    const pm::Hab hab = pm::Initialize(0);
+    while (!stop) {
+      const auto modal = pm::probe::QueryModalWindow();
+      if (modal && modal->kind == pm::probe::ModalWindowState::Kind::FileDialog) {
+        typed = pm::simulate::TypeInModal("SAVED.DAT") &&
+                pm::simulate::PressKeyInModal(pm::simulate::Key::Enter);
+        break;
+      }
+      pm::Sleep(1);
+    }
+    pm::Terminate(hab);
+  });
+  Post(IDM_SAVEAS);
+  const std::string saved = dir / "SAVED.DAT";
+  const bool written = ServeMainUntil(
+      [&] { return std::filesystem::exists(saved) && App.FileState.load() == FS_FOLLOW; });
+  stop = true;
+  user.join();
+  ASSERT_TRUE(typed);
+  ASSERT_TRUE(written);
+  EXPECT_TRUE(Checked());
+  Append(6, 8);
+  EXPECT_TRUE(ServeMainUntil([] { return Rows(8); }));
+  const std::string text = SaveDir::Read(saved);
+  EXPECT_NE(text.find("\t5.000000\t50.000000"), std::string::npos) << text;
 }
 
 }  // namespace
