@@ -90,6 +90,8 @@ void OnFollowAppend(std::unique_ptr<FollowGrowth> growth) {
       SetAxisLimits(std::make_unique<AxisLimits>(next.view.limits));
       if (next.view.scrollPos != 0)
         DoHScroll(pm::MpFromScroll(next.view.scrollPos, pm::SB_SLIDERPOSITION));
+      // Auto fit Y fits every move of the view, this one too; it is not remembered.
+      if (next.change == AppendedView::Move && AutoFitY()) FitY(false);
       break;
   }
 }

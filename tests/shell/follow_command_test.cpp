@@ -95,10 +95,20 @@ TEST_F(FollowCommandTest, TheWholeViewGrowsAndAZoomOnTheEndMovesAlong) {
   EXPECT_EQ(LimitsInForce().MaxY, 100.0f);
   EXPECT_EQ(ViewHistorySize(), history);
 
+  // With Auto fit Y, the moved view's Y is fitted to the rows it shows: 190..230 here.
+  SetAutoFitY(true);
+  Append(23, 23);
+  ASSERT_TRUE(ServeMainUntil([] { return LimitsInForce().MaxX == 23.0; }));
+  ASSERT_TRUE(ServeMainUntil([] { return LimitsInForce().MinY > 150.0f; }));
+  EXPECT_LT(LimitsInForce().MinY, 190.0f);
+  EXPECT_GT(LimitsInForce().MaxY, 230.0f);
+  EXPECT_EQ(ViewHistorySize(), history);
+  SetAutoFitY(false);
+
   // A zoom on the middle stays where it is.
   ShowView(LimitsShowing(5.0, 8.0, 0.0f, 100.0f));
-  Append(23, 23);
-  ASSERT_TRUE(ServeMainUntil([] { return Rows(23); }));
+  Append(24, 24);
+  ASSERT_TRUE(ServeMainUntil([] { return Rows(24); }));
   EXPECT_FALSE(
       ServeMainWithin([] { return LimitsInForce().MinX != 5.0; }, std::chrono::milliseconds(300)));
   EXPECT_EQ(LimitsInForce().MaxX, 8.0);
