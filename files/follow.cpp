@@ -179,7 +179,7 @@ std::optional<FollowEnd> Follower::AppendPending(const std::atomic<std::uint32_t
     if (recordBytes == 0) return FollowEnd::Ended;
     const std::size_t records = pending_.size() / recordBytes;
     if (records == 0) return std::nullopt;
-    const std::optional<FollowEnd> end = AppendRecords(state, records);
+    const std::optional<FollowEnd> end = AppendRecords(records);
     pending_.erase(pending_.begin(),
                    pending_.begin() + static_cast<std::ptrdiff_t>(records * recordBytes));
     return end;
@@ -218,8 +218,7 @@ std::optional<FollowEnd> Follower::AppendLines(const std::atomic<std::uint32_t>&
   return std::nullopt;
 }
 
-std::optional<FollowEnd> Follower::AppendRecords(const std::atomic<std::uint32_t>& state,
-                                                 std::size_t records) {
+std::optional<FollowEnd> Follower::AppendRecords(std::size_t records) {
   const std::size_t bytes = records * static_cast<std::size_t>(format_.params.columnCount) *
                             static_cast<std::size_t>(ElementSize(format_.params.elementType));
   std::FILE* memory = fmemopen(pending_.data(), bytes, "rb");
@@ -228,7 +227,6 @@ std::optional<FollowEnd> Follower::AppendRecords(const std::atomic<std::uint32_t
   const std::int32_t read =
       ReadBinaryRecords({memory, plot_, kNeverStop}, format_.params, base_, nextRow_, &refused);
   std::fclose(memory);
-  (void)state;
   if (refused) return FollowEnd::Full;
   if (read != 1) return FollowEnd::Ended;  // a format the reader cannot hold
   nextRow_ += static_cast<std::int32_t>(records);

@@ -87,8 +87,7 @@ class Follower {
   // last line without its end counts too.
   std::optional<FollowEnd> AppendPending(const std::atomic<std::uint32_t>& state, bool atEnd);
   std::optional<FollowEnd> AppendLines(const std::atomic<std::uint32_t>& state, std::size_t bytes);
-  std::optional<FollowEnd> AppendRecords(const std::atomic<std::uint32_t>& state,
-                                         std::size_t records);
+  std::optional<FollowEnd> AppendRecords(std::size_t records);
 
   std::FILE* file_;
   int fd_;
@@ -104,7 +103,6 @@ class Follower {
   std::vector<char> pending_;
   std::unique_ptr<text_scan::Bytes> scanBytes_;  // reused by each scan
   std::unique_ptr<RowBatch> batch_;
-  std::chrono::steady_clock::time_point lastReplacedLook_{};
 };
 
 // Follows until state is no longer FS_FOLLOW, or following ends by itself. tell is called
