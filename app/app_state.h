@@ -22,6 +22,9 @@ inline constexpr std::uint32_t FS_READBINARY = 2;
 inline constexpr std::uint32_t FS_WRITETEXT = 3;
 inline constexpr std::uint32_t FS_ABORT = 4;
 inline constexpr std::uint32_t FS_EXIT = 5;
+// After a read with Files > Follow on, the worker keeps the file and appends what is
+// written to it; an abort pauses it (the worker keeps the file), a new read ends it.
+inline constexpr std::uint32_t FS_FOLLOW = 6;
 
 // The program's messages. mp1 and mp2 as noted; "queued" messages go to a queue
 // without a window, the others to a window.
@@ -57,6 +60,15 @@ inline constexpr pm::Msg UM_FILEDONE = pm::WM_USER + 17;
 // runs, and once more when it has ended; mp1 and mp2 unused: how far the read has come is
 // in files/read_ticker.h.
 inline constexpr pm::Msg UM_READPROGRESS = pm::WM_USER + 18;
+// Posted to the client by the file worker when following a file has ended by itself and the
+// worker is idle: mp1 the read that takes the file in again (FS_READTEXT or FS_READBINARY)
+// when it shrank or was replaced, 0 when it ended (a pipe's writers left, the store is
+// full); mp2 unused.
+inline constexpr pm::Msg UM_FOLLOWEND = pm::WM_USER + 19;
+// Posted to the client by the file worker while it follows a file, after rows were appended and
+// the last one of these was taken: mp1 a FollowGrowth* (handed over) with the data's whole
+// view before and after the rows; mp2 unused.
+inline constexpr pm::Msg UM_FOLLOWAPPEND = pm::WM_USER + 20;
 
 // View limits, always copied whole. MagY is always 1; the last two travel unread.
 // X is held in double, so that a view of seconds at Unix time stamps keeps its ends.

@@ -3,6 +3,9 @@
 #pragma once
 
 #include <cstdint>
+#include <memory>
+
+#include "app/app_state.h"
 
 #include "platform/types.h"
 
@@ -23,3 +26,17 @@ FileDone FileDoneOf(pm::MParam mp1, pm::MParam mp2);
 
 // UM_READPROGRESS: a read has gone on for another half second, or has ended.
 bool PostReadProgress();
+
+// UM_FOLLOWEND and UM_FOLLOWAPPEND go to the client window itself.
+// UM_FOLLOWEND: following ended by itself; reread is the read that takes the file in
+// again, or 0.
+bool PostFollowEnd(std::uint32_t reread);
+std::uint32_t FollowRereadOf(pm::MParam mp1);
+
+// UM_FOLLOWAPPEND: rows were appended to the followed file's columns.
+struct FollowGrowth {
+  AxisLimits before;  // the data's whole view when the last of these was made
+  AxisLimits after;   // and with the rows appended since
+};
+bool PostFollowAppend(std::unique_ptr<FollowGrowth> growth);
+std::unique_ptr<FollowGrowth> TakeFollowGrowth(pm::MParam mp1);

@@ -100,9 +100,17 @@ std::int32_t ReadBinaryFile(const FileOp& op, const BinaryReadParams& params,
   const auto [columnCount, incrementCol1, elementType] = params;
   const int elementSize = ElementSize(elementType);
   if (columnCount < 1 || elementSize == 0 || columnCount > kMaxRecordBytes / elementSize) return 0;
+  const std::int32_t base = op.plot.ColumnCount.load(std::memory_order_acquire);
+  op.plot.AddFileEntry();
+  return ReadBinaryRecords(op, params, base, firstRecord);
+}
+
+std::int32_t ReadBinaryRecords(const FileOp& op, const BinaryReadParams& params, std::int32_t base,
+                               std::int32_t firstRecord, bool* refused) {
+  const auto [columnCount, incrementCol1, elementType] = params;
+  const int elementSize = ElementSize(elementType);
+  if (columnCount < 1 || elementSize == 0 || columnCount > kMaxRecordBytes / elementSize) return 0;
   PlotManager& plot = op.plot;
-  const std::int32_t base = plot.ColumnCount.load(std::memory_order_acquire);
-  plot.AddFileEntry();
 
   // Whole records are read many at a time; a part record at the end is ignored.
   const std::int32_t first = incrementCol1 ? 1 : 0;
@@ -139,6 +147,7 @@ std::int32_t ReadBinaryFile(const FileOp& op, const BinaryReadParams& params,
       }
     }
     if (!batch.AddRows(record, static_cast<std::int32_t>(made), rows.data(), width, x)) {
+      if (refused) *refused = true;
       return ShowFileOpMessage(op.state, "Reading Data", "Out of Buffer Space") ? 1 : 0;
     }
     AddBytesRead(made * recordBytes);

@@ -24,3 +24,9 @@ float IntToFloatDown(std::int32_t value);
 // Records are numbered from firstRecord, which only a test sets.
 std::int32_t ReadBinaryFile(const FileOp& op, const BinaryReadParams& params,
                             std::int32_t firstRecord = 0);
+
+// The records of op.file added from slot base on, numbered from firstRecord, with no file
+// entry: more records of a file read before, as a followed file grows. Results as
+// ReadBinaryFile's; refused, when given, tells whether the store refused a value.
+std::int32_t ReadBinaryRecords(const FileOp& op, const BinaryReadParams& params, std::int32_t base,
+                               std::int32_t firstRecord, bool* refused = nullptr);

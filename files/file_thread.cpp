@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <ctime>
 #include <memory>
+#include <utility>
 
 #include "app/app_state.h"
 #include "app/client_messages.h"
@@ -18,6 +19,7 @@
 #include "files/binary_reader.h"
 #include "files/data_file.h"
 #include "files/file_op.h"
+#include "files/follow.h"
 #include "files/parallel_text_read.h"
 #include "files/read_ticker.h"
 #include "files/safe_save.h"
@@ -44,8 +46,33 @@ void WaitWhileState(std::uint32_t seen, std::uint32_t ms) {
   syscall(SYS_futex, StateWord(), FUTEX_WAIT_PRIVATE, seen, &limit, nullptr, 0);
 }
 
+// A follow waits on its file and this signal rather than on the word.
+WakeSignal& FollowWake() {
+  static WakeSignal wake;
+  return wake;
+}
+
 void WakeWorker() {
   syscall(SYS_futex, StateWord(), FUTEX_WAKE_PRIVATE, INT_MAX, nullptr, nullptr, 0);
+  FollowWake().Signal();
+}
+
+// Files > Follow, and the follow it keeps: the worker's while it is not idle, the main
+// thread's (to let go of) while it is, handed over by the state word like DataFile.
+struct FollowState {
+  std::atomic<bool> reads{false};         // a read that ends goes on following its file
+  std::atomic<bool> open{false};          // a follow is kept, running or paused
+  std::atomic<bool> noticeUnread{false};  // a UM_FOLLOWAPPEND waits for the main thread
+  std::atomic<std::uint32_t> lastRead{0};
+  std::unique_ptr<Follower> follower;
+  AxisLimits wholeTold;  // worker only: the whole view the main thread last heard of
+};
+
+FollowState Following;
+
+void LetGoOfFollow() {
+  Following.follower.reset();
+  Following.open.store(false, std::memory_order_release);
 }
 
 // After an aborted operation the file is closed already: it is not closed twice.
@@ -77,12 +104,87 @@ FileOp SharedOp() {
   return {App.DataFile, *App.pPlot, App.FileState};
 }
 
+// Tells the main thread of the rows appended since it last heard, unless it has not taken
+// the last notice yet.
+bool TellAppended() {
+  if (Following.noticeUnread.exchange(true, std::memory_order_acq_rel)) return false;
+  auto growth = std::make_unique<FollowGrowth>();
+  growth->before = Following.wholeTold;
+  growth->after = *App.pPlot->WholeView();
+  const AxisLimits after = growth->after;
+  if (!PostFollowAppend(std::move(growth))) {
+    Following.noticeUnread.store(false, std::memory_order_release);
+    return false;
+  }
+  Following.wholeTold = after;
+  return true;
+}
+
+bool BinaryFormatReadable(const BinaryReadParams& params) {
+  const int size = ElementSize(params.elementType);
+  return params.columnCount >= 1 && size > 0 && params.columnCount <= kMaxRecordBytes / size;
+}
+
+// A read with Files > Follow on: the follow reads the file up to its end as it is now,
+// its complete lines or records, and the view is published; then the worker keeps the
+// file and follows it, unless its data has ended already.
+void ReadAndFollow(std::uint32_t state) {
+  const bool binary = state == FS_READBINARY;
+  const FollowFormat format{binary, App.BinaryReadParams};
+  if (!AwaitData(App.DataFile, App.FileState) || (binary && !BinaryFormatReadable(format.params))) {
+    CloseDataFile();
+    EndOperation(state, false);
+    return;
+  }
+  PlotManager& plot = *App.pPlot;
+  const std::int32_t base = plot.ColumnCount.load(std::memory_order_acquire);
+  if (binary) plot.AddFileEntry();
+  auto follower = std::make_unique<Follower>(std::exchange(App.DataFile, nullptr), App.DataFileName,
+                                             plot, format, base, 0);
+  const Follower::Step step = follower->ReadNew(App.FileState);
+  if (FileOpStopRequested(App.FileState)) return;  // as after a stopped read: no view
+  Following.wholeTold = *plot.WholeView();
+  SetAxisLimits(std::make_unique<AxisLimits>(Following.wholeTold));
+  Following.lastRead.store(state, std::memory_order_release);
+  if (step.end) {  // nothing more will come
+    EndOperation(state, true);
+    return;
+  }
+  Following.follower = std::move(follower);
+  Following.open.store(true, std::memory_order_release);
+  Following.noticeUnread.store(false, std::memory_order_release);
+  // An abort or an exit stored meanwhile wins: the follow is then kept, paused.
+  std::uint32_t from = state;
+  if (App.FileState.compare_exchange_strong(from, FS_FOLLOW, std::memory_order_acq_rel,
+                                            std::memory_order_acquire))
+    PostFileDone(state, true);
+}
+
+void Follow() {
+  if (!Following.follower) {
+    ReturnToIdle(FS_FOLLOW);
+    return;
+  }
+  const FollowEnd end = RunFollow(*Following.follower, App.FileState, FollowWake(), TellAppended);
+  if (end == FollowEnd::Stopped) return;  // paused: the loop serves what was asked for
+  const bool binary = Following.follower->Binary();
+  const std::uint32_t reread =
+      end == FollowEnd::Replaced ? (binary ? FS_READBINARY : FS_READTEXT) : 0;
+  LetGoOfFollow();
+  if (ReturnToIdle(FS_FOLLOW)) PostFollowEnd(reread);
+}
+
 void Serve(std::uint32_t state) {
   switch (state) {
     case FS_IDLE:
       WaitWhileState(FS_IDLE, kIdleLookMs);
       break;
     case FS_READTEXT: {
+      LetGoOfFollow();  // a new read ends the follow it replaces
+      if (Following.reads.load(std::memory_order_acquire)) {
+        ReadAndFollow(state);
+        break;
+      }
       // A pipe without a writer yet is not an empty file: nothing is read before it
       // has data.
       BeginReadProgress(App.DataFile);
@@ -90,21 +192,31 @@ void Serve(std::uint32_t state) {
           AwaitData(App.DataFile, App.FileState) && ReadTextFileOnAllCores(SharedOp());
       EndReadProgress();
       if (read) PublishView();
+      if (read) Following.lastRead.store(state, std::memory_order_release);
       CloseDataFile();
       EndOperation(state, read);
       break;
     }
     case FS_READBINARY: {
+      LetGoOfFollow();
+      if (Following.reads.load(std::memory_order_acquire)) {
+        ReadAndFollow(state);
+        break;
+      }
       const BinaryReadParams params = App.BinaryReadParams;  // as they are now
       BeginReadProgress(App.DataFile);
       const bool read =
           AwaitData(App.DataFile, App.FileState) && ReadBinaryFile(SharedOp(), params);
       EndReadProgress();
       if (read) PublishView();
+      if (read) Following.lastRead.store(state, std::memory_order_release);
       CloseDataFile();
       EndOperation(state, read);
       break;
     }
+    case FS_FOLLOW:
+      Follow();
+      break;
     case FS_WRITETEXT: {
       const bool written = WriteTextFile(SharedOp()) == 1;
       FinishSave(written, App.FileState);
@@ -132,6 +244,7 @@ void FileThread(std::uintptr_t) {
   const pm::Hab hab = pm::Initialize(0);
   for (std::uint32_t state; (state = App.FileState.load(std::memory_order_acquire)) != FS_EXIT;)
     Serve(state);
+  LetGoOfFollow();
   pm::Terminate(hab);
 }
 
@@ -159,4 +272,34 @@ bool AbortFileOp() {
     ShowMessage("Error in File Op", text);
   }
   return idle;
+}
+
+void SetFollowReads(bool on) {
+  Following.reads.store(on, std::memory_order_release);
+}
+
+bool FollowReads() {
+  return Following.reads.load(std::memory_order_acquire);
+}
+
+bool FollowOpen() {
+  return Following.open.load(std::memory_order_acquire);
+}
+
+void CloseFollow() {
+  if (App.FileState.load(std::memory_order_acquire) == FS_IDLE) LetGoOfFollow();
+}
+
+bool ResumeFollow() {
+  if (App.FileState.load(std::memory_order_acquire) != FS_IDLE || !FollowOpen()) return false;
+  SetFileState(FS_FOLLOW);
+  return true;
+}
+
+void FollowNoticeTaken() {
+  Following.noticeUnread.store(false, std::memory_order_release);
+}
+
+std::uint32_t LastReadOperation() {
+  return Following.lastRead.load(std::memory_order_acquire);
 }

@@ -32,3 +32,21 @@ inline constexpr std::uint32_t kAbortWaitMs = 10000;
 // How long AbortFileOp waits: kAbortWaitMs, unless a test that waits it out on purpose
 // shortens it. Returns the wait before.
 std::uint32_t SetAbortWaitMs(std::uint32_t ms);
+
+// Files > Follow. With it on, a text or binary read that ends keeps its file: the worker
+// goes to FS_FOLLOW and appends what is written to the file to the same columns, posting
+// UM_FOLLOWAPPEND as rows arrive. An abort pauses the follow (the file stays open and
+// nothing written meanwhile is lost); a new read ends it. A file that shrinks or that
+// another file replaces ends it with UM_FOLLOWEND, which names the read to do again.
+void SetFollowReads(bool on);  // main thread; the worker looks when a read starts
+bool FollowReads();
+// A follow is kept: running, or paused by an abort (any thread).
+bool FollowOpen();
+// Main thread, worker idle: lets go of a paused follow (closes its file).
+void CloseFollow();
+// Main thread: goes on with a paused follow if the worker is idle; false when it does not.
+bool ResumeFollow();
+// Main thread: the last UM_FOLLOWAPPEND was taken, so the next can be posted.
+void FollowNoticeTaken();
+// FS_READTEXT or FS_READBINARY: the kind of the last read that ran to its end; 0 before.
+std::uint32_t LastReadOperation();

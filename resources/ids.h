@@ -44,6 +44,7 @@ inline constexpr std::uint16_t IDM_AUTO_FIT_Y = 312;      // Options, a check it
 inline constexpr std::uint16_t IDM_WHOLE_DATA = 313;      // Options; also the Home key
 inline constexpr std::uint16_t IDM_GRID = 314;            // Options, a check item
 inline constexpr std::uint16_t IDM_SAVE_PICTURE = 315;    // Files
+inline constexpr std::uint16_t IDM_FOLLOW = 316;          // Files, a check item
 
 // Strings.
 inline constexpr std::uint32_t IDS_OPEN_TITLE = 10;
@@ -63,6 +64,7 @@ inline constexpr std::uint16_t PANEL_AUTO_FIT_Y = 20831;
 inline constexpr std::uint16_t PANEL_WHOLE_DATA = 20832;
 inline constexpr std::uint16_t PANEL_GRID = 20833;
 inline constexpr std::uint16_t PANEL_SAVE_PICTURE = 20834;
+inline constexpr std::uint16_t PANEL_FOLLOW = 20835;
 
 // Items of the Axis dialog.
 inline constexpr std::uint16_t DID_MIN_X = 8003;

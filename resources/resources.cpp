@@ -50,7 +50,7 @@ pm::MenuTemplate MainMenu() {
                         Item(IDM_SAVE_PICTURE, "Save pi~cture..."), Item(IDM_OPEN, "~Open..."),
                         Item(IDM_IMPORT, "~Import data file..."), Item(IDM_QUIT, "~Quit"),
                         Item(IDM_READ, "~Read"), Item(IDM_PRINT, "~Print"),
-                        Item(IDM_BINARY, "~Binary")}),
+                        Item(IDM_BINARY, "~Binary"), Item(IDM_FOLLOW, "Fo~llow")}),
               PullDown(IDM_OPTIONS, "~Options",
                        {Item(IDM_HEADINGS, "~Headings"), Item(IDM_AXIS, "~Axis"),
                         Item(IDM_COLUMNS, "~Columns"), Separator(), Item(IDM_FIT_Y, "~Fit Y"),
@@ -179,7 +179,8 @@ pm::Resources MakeResources() {
                               {IDM_AUTO_FIT_Y, PANEL_AUTO_FIT_Y},
                               {IDM_WHOLE_DATA, PANEL_WHOLE_DATA},
                               {IDM_GRID, PANEL_GRID},
-                              {IDM_SAVE_PICTURE, PANEL_SAVE_PICTURE}}});
+                              {IDM_SAVE_PICTURE, PANEL_SAVE_PICTURE},
+                              {IDM_FOLLOW, PANEL_FOLLOW}}});
   return r;
 }
 

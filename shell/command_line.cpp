@@ -167,6 +167,8 @@ CommandLine ParseCommandLine(const std::vector<std::string>& args) {
     } else if (IsOption(arg, "--size")) {
       sizeText.emplace();
       if (!OptionValue(args, i, "--size", *sizeText)) return Refuse("--size needs a value");
+    } else if (arg == "--follow") {
+      line.follow = true;
     } else {  // a new option is one more case above this one
       return Refuse("unknown option " + arg + " (tracely --help lists the options)");
     }
@@ -210,6 +212,7 @@ std::string Usage() {
          "                 read the files as headerless binary records of COLUMNS numbers\n"
          "                 of TYPE (ubyte, float, double or int32); inc puts the record\n"
          "                 number in front as X, append keeps the data already loaded\n"
+         "  --follow       follow the file read: rows written to it later are added\n"
          "  --png FILE.png, --svg FILE.svg\n"
          "                 read the files, write the plot as a picture and exit, with no\n"
          "                 display needed\n"

@@ -38,6 +38,7 @@ struct CommandLine {
   Action action = Action::Run;
   std::vector<std::string> files;  // in the order given
   std::optional<BinaryOption> binary;
+  bool follow = false;  // --follow: Files > Follow on from the start
   // Lines for stderr that do not stop the program (the count of --binary read as one
   // column, as the Binary Format dialog does with a field that holds no number).
   std::vector<std::string> notes;

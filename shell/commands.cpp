@@ -18,6 +18,7 @@
 #include "platform/windows.h"
 #include "resources/ids.h"
 #include "shell/dialog_commands.h"
+#include "shell/follow_command.h"
 #include "shell/help.h"
 #include "shell/main_window.h"
 #include "shell/navigation.h"
@@ -62,6 +63,22 @@ void ShowChecked(std::uint16_t item, bool on) {
     pm::SetMenuItemAttribute(menu, item, pm::MIA_CHECKED, on);
 }
 
+// The commands that put other columns in place of the followed file's, or add to them:
+// the file is no longer followed.
+bool EndsFollowing(std::int16_t command) {
+  switch (command) {
+    case IDM_CUT:
+    case IDM_PASTE:
+    case IDM_IMPORT:
+    case IDM_BINARY:
+      return true;
+    default:
+      return false;
+  }
+}
+
+pm::MResult RunCommand(pm::Hwnd hwnd, std::int16_t command, pm::MParam mp1, pm::MParam mp2);
+
 }  // namespace
 
 bool ReadyToUseData() {
@@ -72,6 +89,17 @@ bool ReadyToUseData() {
 pm::MResult DoCommand(pm::Hwnd hwnd, pm::MParam mp1, pm::MParam mp2) {
   const auto command = static_cast<std::int16_t>(pm::CommandOf(mp1));
   if (QuitHasRun()) return 0;  // the threads they would drive are gone
+  if (EndsFollowing(command)) EndFollowing();
+  const pm::MResult result = RunCommand(hwnd, command, mp1, mp2);
+  // A command that only stopped the worker for a while (Copy, a dialog given up) lets a
+  // paused follow go on; Save as does once it is written.
+  if (!QuitHasRun()) ResumeFollowing();
+  return result;
+}
+
+namespace {
+
+pm::MResult RunCommand(pm::Hwnd hwnd, std::int16_t command, pm::MParam mp1, pm::MParam mp2) {
   switch (command) {
     case IDM_QUIT:
       Quit();
@@ -153,8 +181,13 @@ pm::MResult DoCommand(pm::Hwnd hwnd, pm::MParam mp1, pm::MParam mp2) {
       ShowChecked(IDM_GRID, GridShown());
       RepaintClient();
       break;
+    case IDM_FOLLOW:
+      FollowCommand();
+      break;
     default:
       return pm::DefWindowProc(hwnd, pm::WM_COMMAND, mp1, mp2);
   }
   return 0;
 }
+
+}  // namespace

@@ -8,6 +8,7 @@
 #include "app/app_state.h"
 #include "display/grid.h"
 #include "files/file_select.h"
+#include "files/file_thread.h"
 #include "platform/screens.h"
 #include "platform/settings.h"
 #include "platform/windows.h"
@@ -47,7 +48,6 @@ constexpr std::size_t kMaxPattern = 7;
 
 struct KeptState {
   std::optional<FramePlace> frame;  // as read at start-up
-  bool follow = false;
 };
 
 KeptState Kept;
@@ -133,7 +133,7 @@ void ApplyKeptSettings(const KeptSettings& kept) {
   if (kept.binary) KeptBinaryFormat() = *kept.binary;
   if (kept.grid) SetGridShown(*kept.grid);
   if (kept.autoFitY) SetAutoFitY(*kept.autoFitY);
-  if (kept.follow) Kept.follow = *kept.follow;
+  if (kept.follow) SetFollowReads(*kept.follow);
   Kept.frame = kept.frame;
 }
 
@@ -157,7 +157,7 @@ KeptSettings CurrentKeptSettings() {
   now.binary = KeptBinaryFormat();
   now.grid = GridShown();
   now.autoFitY = AutoFitY();
-  now.follow = Kept.follow;
+  now.follow = FollowReads();
   return now;
 }
 
@@ -170,13 +170,14 @@ bool SaveKeptSettings() {
 }
 
 bool FollowSetting() {
-  return Kept.follow;
+  return FollowReads();
 }
 
 void SetFollowSetting(bool on) {
-  Kept.follow = on;
+  SetFollowReads(on);
 }
 
 void ResetKeptSettings() {
   Kept = KeptState{};
+  SetFollowReads(false);
 }

@@ -28,6 +28,7 @@
 #include "platform/windows.h"
 #include "resources/ids.h"
 #include "shell/commands.h"
+#include "shell/follow_command.h"
 #include "shell/kept_settings.h"
 #include "shell/navigation.h"
 #include "shell/read_progress_view.h"
@@ -275,6 +276,7 @@ void OnReady(pm::Hwnd hwnd) {
                         pm::SWP_SIZE | pm::SWP_MOVE | pm::SWP_SHOW | pm::SWP_ACTIVATE))
     ReportError();
   App.hwndHScroll = pm::WindowFromId(App.hwndFrame, pm::FID_HORZSCROLL);
+  SetFollowing(Following());  // the menu shows --follow
   SetAxisLimits(std::make_unique<AxisLimits>(AxisLimits{0.0f, 0.0f, 1.0f, 1.0f, 1.0f, 1.0f}));
   ReadQueuedFiles();  // those of the command line, after the first view
 }
@@ -371,6 +373,13 @@ pm::MResult ClientWindowProc(pm::Hwnd hwnd, pm::Msg msg, pm::MParam mp1, pm::MPa
       return 0;
     case UM_FILEDONE:
       ReadQueuedFiles();
+      ResumeFollowing();  // after a Save as that paused it
+      return 0;
+    case UM_FOLLOWAPPEND:
+      OnFollowAppend(TakeFollowGrowth(mp1));
+      return 0;
+    case UM_FOLLOWEND:
+      OnFollowEnd(FollowRereadOf(mp1));
       return 0;
     case UM_READPROGRESS:
       OnReadProgress();

@@ -5,6 +5,7 @@
 
 #include "files/file_select.h"
 #include "files/file_thread.h"
+#include "shell/follow_command.h"
 #include "shell/main_window.h"
 #include "shell/navigation.h"
 #include "store/plot_manager.h"
@@ -50,6 +51,9 @@ void ReadQueuedFiles() {
       ForgetQueuedFiles();  // the worker still holds the old file
       return;
     }
+  } else if (App.FileState.load(std::memory_order_acquire) == FS_FOLLOW) {
+    EndFollowing();  // an import ends following, as Files > Import does
+    if (App.FileState.load(std::memory_order_acquire) != FS_IDLE) return;
   } else if (App.FileState.load(std::memory_order_acquire) != FS_IDLE) {
     return;  // its turn comes with the end of the running operation
   }

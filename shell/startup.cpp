@@ -98,6 +98,7 @@ void ShowKeptChecks() {
   if (!menu) return;
   pm::SetMenuItemAttribute(menu, IDM_GRID, pm::MIA_CHECKED, GridShown());
   pm::SetMenuItemAttribute(menu, IDM_AUTO_FIT_Y, pm::MIA_CHECKED, AutoFitY());
+  pm::SetMenuItemAttribute(menu, IDM_FOLLOW, pm::MIA_CHECKED, FollowReads());
 }
 
 }  // namespace
@@ -236,6 +237,7 @@ int RunTracely(const CommandLine& line) {
   }
   KeptSettings kept = ReadKeptSettings();
   if (line.binary) kept.binary = BinaryChoicesOf(*line.binary);
+  if (line.follow) kept.follow = true;
   QueueFiles(std::move(files));
   return RunProgram(kept);
 }

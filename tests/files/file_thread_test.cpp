@@ -12,6 +12,8 @@
 #include <atomic>
 #include <chrono>
 #include <cstdio>
+#include <filesystem>
+#include <fstream>
 #include <functional>
 #include <memory>
 #include <string>
@@ -416,6 +418,125 @@ TEST_F(FileThreadTest, AFailedHandshakeAnswersBusyAndQuitStillEndsTheWorker) {
   EXPECT_EQ(file.closes.load(), 1);
   TakePublished();
   EXPECT_TRUE(published.empty());
+}
+
+// The worker with Files > Follow on: the file it read, a real one or a pipe, stays with it.
+struct FollowThreadTest : FileThreadTest {
+  SaveDir dir;
+  std::string path = dir / "log.dat";
+  std::vector<std::unique_ptr<FollowGrowth>> growths;
+  std::vector<std::uint32_t> ends;       // the rereads of UM_FOLLOWEND
+  std::vector<std::uint32_t> filesDone;  // the operations of UM_FILEDONE
+
+  void SetUp() override {
+    FileThreadTest::SetUp();
+    SetFollowReads(true);
+  }
+  void TearDown() override {
+    FileThreadTest::TearDown();
+    SetFollowReads(false);
+  }
+  void StartReading(const std::string& name, std::uint32_t operation = FS_READTEXT) {
+    App.DataFileName = name;
+    App.DataFile = OpenForReading(name);
+    ASSERT_NE(App.DataFile, nullptr);
+    SetFileState(operation);
+  }
+  // Serves the main thread, taking the follow's messages as the client does.
+  bool Serve(const std::function<bool()>& done, std::chrono::milliseconds limit = 10s) {
+    return testwait::WaitUntil(done, limit, [this] {
+      pm::Qmsg m;
+      if (!pm::PeekMsg(App.habMain, &m, {}, 0, 0, pm::PM_REMOVE)) {
+        pm::Sleep(1);
+      } else if (m.msg == UM_SCALE && !m.hwnd) {
+        published.push_back(TakeScale(m));
+      } else if (m.msg == UM_FOLLOWAPPEND) {
+        growths.push_back(TakeFollowGrowth(m.mp1));
+        FollowNoticeTaken();
+      } else if (m.msg == UM_FOLLOWEND) {
+        ends.push_back(FollowRereadOf(m.mp1));
+      } else if (m.msg == UM_FILEDONE) {
+        filesDone.push_back(FileDoneOf(m.mp1, m.mp2).operation);
+      } else {
+        pm::DispatchMsg(App.habMain, m);
+      }
+    });
+  }
+};
+
+// The read ends as without Follow (its view published, UM_FILEDONE), the worker follows
+// on, each notice says how the data grew since the one before, and an abort answers at
+// once and keeps the file, so that what is written meanwhile comes when it goes on.
+TEST_F(FollowThreadTest, AFollowedFileGrowsAndAnAbortPausesItUntilItGoesOn) {
+  SaveDir::Write(path, Lines(1, 3));
+  StartReading(path);
+  ASSERT_TRUE(
+      Serve([&] { return StateIs(FS_FOLLOW) && !published.empty() && !filesDone.empty(); }));
+  EXPECT_EQ(filesDone, (std::vector<std::uint32_t>{FS_READTEXT}));
+  EXPECT_EQ(plot->RowCount.load(), 3);
+  EXPECT_EQ(published[0]->MaxX, 3.0);
+  EXPECT_TRUE(FollowOpen());
+
+  std::ofstream(path, std::ios::app) << Lines(4, 2);
+  ASSERT_TRUE(Serve([&] { return plot->RowCount.load() == 5 && !growths.empty(); }));
+  EXPECT_EQ(growths[0]->before.MaxX, 3.0) << "the view the read published";
+  ASSERT_TRUE(Serve([&] { return growths.back()->after.MaxX == 5.0; }));
+  for (std::size_t i = 1; i < growths.size(); ++i)
+    EXPECT_EQ(growths[i]->before.MaxX, growths[i - 1]->after.MaxX);
+
+  const auto before = Clock::now();
+  EXPECT_TRUE(AbortFileOp());
+  EXPECT_LT(Clock::now() - before, 300ms);
+  EXPECT_TRUE(StateIs(FS_IDLE));
+  EXPECT_TRUE(FollowOpen()) << "paused, not ended";
+  std::ofstream(path, std::ios::app) << Lines(6, 1);
+  EXPECT_TRUE(ResumeFollow());
+  ASSERT_TRUE(Serve([&] { return plot->RowCount.load() == 6; }));
+  EXPECT_EQ(plot->WholeView()->MaxX, 6.0) << "the row written while paused";
+
+  // Let go of while paused, the file is followed no more.
+  EXPECT_TRUE(AbortFileOp());
+  CloseFollow();
+  EXPECT_FALSE(FollowOpen());
+  EXPECT_FALSE(ResumeFollow());
+  EXPECT_TRUE(capture.Messages().empty());
+}
+
+TEST_F(FollowThreadTest, AReplacedFileIsHandedBackToBeReadAgain) {
+  for (const std::uint32_t operation : {FS_READTEXT, FS_READBINARY}) {
+    SCOPED_TRACE(operation);
+    ends.clear();
+    plot->ClearBuff();
+    App.BinaryReadParams = {1, 0, BT_UBYTE};
+    SaveDir::Write(path, "1 2\n");
+    StartReading(path, operation);
+    ASSERT_TRUE(Serve([&] { return StateIs(FS_FOLLOW); }));
+    std::filesystem::rename(path, path + ".1");
+    SaveDir::Write(path, "7 8\n");
+    ASSERT_TRUE(Serve([&] { return !ends.empty(); }));
+    EXPECT_EQ(ends, std::vector<std::uint32_t>{operation});
+    EXPECT_TRUE(StateIs(FS_IDLE));
+    EXPECT_FALSE(FollowOpen());
+  }
+}
+
+// A pipe's rows come while its writer writes, not only once it leaves; then the follow
+// ends by itself, with nothing to read again.
+TEST_F(FollowThreadTest, APipeIsFollowedWhileItsWriterKeepsItOpen) {
+  const std::string fifo = dir / "PIPE.DAT";
+  ASSERT_EQ(mkfifo(fifo.c_str(), 0600), 0);
+  StartReading(fifo);
+  const int writer = open(fifo.c_str(), O_WRONLY);
+  ASSERT_GE(writer, 0);
+  ASSERT_EQ(write(writer, "1 2\n", 4), 4);
+  ASSERT_TRUE(Serve([&] { return StateIs(FS_FOLLOW) && plot->RowCount.load() == 1; }));
+  ASSERT_EQ(write(writer, "3 4\n5 6", 7), 7);
+  ASSERT_TRUE(Serve([&] { return plot->RowCount.load() == 2; }));
+  EXPECT_TRUE(StateIs(FS_FOLLOW));
+  close(writer);
+  ASSERT_TRUE(Serve([&] { return StateIs(FS_IDLE) && !ends.empty(); }));
+  EXPECT_EQ(ends, std::vector<std::uint32_t>{0});
+  EXPECT_EQ(plot->RowCount.load(), 3) << "the last line is whole at the pipe's end";
 }
 
 }  // namespace

@@ -113,7 +113,7 @@ TEST_F(HelpTest, EveryPanelTheProgramNamesIsInTheLibrary) {
   const pm::Hwnd help = pm::CreateHelpInstance(App.habMain, &init);
   ASSERT_TRUE(help) << init.returnCode;
   const std::set<std::uint16_t> panels = PanelsTheProgramNames();
-  EXPECT_EQ(panels.size(), 21u);
+  EXPECT_EQ(panels.size(), 22u);
   for (const std::uint16_t panel : panels) {
     SCOPED_TRACE(panel);
     EXPECT_EQ(pm::SendMsg(help, pm::HM_DISPLAY_HELP, panel, pm::HM_RESOURCEID), 0u);
@@ -132,7 +132,7 @@ TEST_F(HelpTest, EveryLinkOfTheLibraryShowsAPanelThatExists) {
   ASSERT_TRUE(HelpEnabled());
   const pm::Hwnd help = HelpInstance();
   const std::map<std::uint16_t, WrittenPanel> panels = WrittenPanels();
-  ASSERT_EQ(panels.size(), 21u);
+  ASSERT_EQ(panels.size(), 22u);
   const auto shows = [&](const std::string& title) {
     return ServeUntil([&] {
       const auto window = pm::probe::QueryHelpWindow(help);
