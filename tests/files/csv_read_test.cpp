@@ -2,9 +2,11 @@
 #include <limits>
 
 #include "files/parallel_text_read.h"
+#include "files/text_format.h"
 #include "files/text_head.h"
 #include "files/text_reader.h"
 #include "tests/files/file_test.h"
+#include "tests/files/save_dir.h"
 
 namespace {
 
@@ -185,6 +187,30 @@ TEST(NamesOfLine, SplitsAsTheFormatSays) {
     SCOPED_TRACE(c.line);
     EXPECT_EQ(NamesOfLine(c.line, c.format), c.names);
   }
+}
+
+TEST(TextFormatOf, ANameEndingInCsvInAnyCaseIsCsv) {
+  EXPECT_EQ(TextFormatForName("/d/run.csv"), TextFormat::Csv);
+  EXPECT_EQ(TextFormatForName("RUN.CsV"), TextFormat::Csv);
+  EXPECT_EQ(TextFormatForName("run.csv.dat"), TextFormat::Whitespace);
+  EXPECT_EQ(TextFormatForName("csv"), TextFormat::Whitespace);
+  EXPECT_EQ(TextFormatForName(".csv/run"), TextFormat::Whitespace);
+}
+
+// A file imported from the command line is read while the remembered name is another's.
+TEST(TextFormatOf, AReadTakesTheNameOfTheFileItReads) {
+  SaveDir dir;
+  SaveDir::Write(dir / "a.dat", "1\n");
+  SaveDir::Write(dir / "b.csv", "1\n");
+  std::FILE* csv = std::fopen((dir / "b.csv").c_str(), "r");
+  std::FILE* text = std::fopen((dir / "a.dat").c_str(), "r");
+  ASSERT_TRUE(csv && text);
+  EXPECT_EQ(TextFormatOfReadFile(csv, dir / "b.csv"), TextFormat::Csv);
+  EXPECT_EQ(TextFormatOfReadFile(csv, dir / "a.dat"), TextFormat::Csv);
+  EXPECT_EQ(TextFormatOfReadFile(text, dir / "b.csv"), TextFormat::Whitespace);
+  EXPECT_EQ(TextFormatOfReadFile(text, "DUDOZE.DAT"), TextFormat::Whitespace);
+  std::fclose(csv);
+  std::fclose(text);
 }
 
 }  // namespace
