@@ -171,11 +171,15 @@ bool TextHead::Read() {
   text_scan::TextScan scan(cursor, sink, head, base, 0);
   const text_scan::ScanEnd end = scan.Run();
   if (end == text_scan::ScanEnd::Stopped) return false;
-  if (end == text_scan::ScanEnd::Refused && !capped_ && sink.otherLine) {
-    const std::string_view line(bytes_.data() + sink.lineBegin, sink.lineEnd - sink.lineBegin);
-    const std::vector<std::string> names = NamesOfLine(line, format_);
-    if (names.size() == static_cast<std::size_t>(sink.width)) op_.plot.names.SetFrom(base, names);
-  }
+  if (end != text_scan::ScanEnd::Refused) return true;  // no data row
+  // The row's columns get the line's names, or none: no name of an earlier data set
+  // stays on them.
+  std::vector<std::string> names;
+  if (!capped_ && sink.otherLine)
+    names = NamesOfLine(
+        std::string_view(bytes_.data() + sink.lineBegin, sink.lineEnd - sink.lineBegin), format_);
+  if (names.size() != static_cast<std::size_t>(sink.width)) names.assign(sink.width, "");
+  op_.plot.names.SetFrom(base, names);
   return true;
 }
 

@@ -71,12 +71,14 @@ std::string NameField(std::string name, bool csv) {
 // and a line end; otherwise "#" and a tab before each name, in place of the empty first
 // line (the rows' own line ends come before them).
 void WriteNames(OutputBuffer& out, const ColumnNames& names, std::int32_t columns, bool csv) {
-  if (columns == 0 || !names.Any()) return;
+  std::vector<std::string> written;
+  for (std::int32_t c = 0; c < columns; ++c) written.push_back(names.Name(c));
+  if (std::ranges::all_of(written, &std::string::empty)) return;
   std::string line = csv ? "" : "#";
   for (std::int32_t c = 0; c < columns; ++c) {
     if (csv && c > 0) line += ',';
     if (!csv) line += '\t';
-    line += NameField(names.Name(c), csv);
+    line += NameField(written[c], csv);
   }
   if (csv) line += '\n';
   out.Append(line);

@@ -155,6 +155,11 @@ TEST_F(CsvReadTest, ImportedNamesGoToTheSlotsOfTheImportedColumns) {
   OpenWith("p,q\n7,8\n");
   EXPECT_EQ(ReadTextFile(Op()), 1);
   EXPECT_EQ(ColumnNamesOf(4), (Names{"x", "", "p", "q"}));
+  // A file without names leaves none on its columns, whatever a slot held before.
+  plot->names.Set(4, "stale");
+  OpenWith("1,2\n");
+  EXPECT_EQ(ReadTextFile(Op()), 1);
+  EXPECT_EQ(ColumnNamesOf(6), (Names{"x", "", "p", "q", "", ""}));
 }
 
 // Ordinary text files read as they always did: a CSV line is one token, and so is its
