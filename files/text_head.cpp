@@ -151,11 +151,16 @@ std::size_t TextHead::ReadAt(std::size_t at, char* to, std::size_t wanted) {
 
 bool TextHead::Read() {
   if (format_ != TextFormat::Whitespace) {
+    constexpr std::string_view kByteOrderMark = "\xEF\xBB\xBF";
+    while (bytes_.size() < kByteOrderMark.size() && More()) {
+    }
+    if (std::string_view(bytes_).starts_with(kByteOrderMark)) skip_ = kByteOrderMark.size();
+    replayed_ = skip_;
     for (;;) {
       // The data end at a Ctrl-Z.
-      const char* const begin = bytes_.data();
-      const void* z = std::memchr(begin, text_scan::kCtrlZ, bytes_.size());
-      const char* const end = z ? static_cast<const char*>(z) : begin + bytes_.size();
+      const char* const begin = bytes_.data() + skip_;
+      const void* z = std::memchr(begin, text_scan::kCtrlZ, bytes_.size() - skip_);
+      const char* const end = z ? static_cast<const char*>(z) : bytes_.data() + bytes_.size();
       const csv::SeparatorChoice choice = csv::ChooseSeparator(begin, end, ended_ || z);
       if (choice.known || !More()) {
         format_ = choice.semicolon ? TextFormat::CsvSemicolon : TextFormat::Csv;
@@ -167,7 +172,7 @@ bool TextHead::Read() {
   const std::int32_t base = op_.plot.ColumnCount.load(std::memory_order_acquire);
   const FileOp head{op_.file, op_.plot, op_.state, format_};
   HeadSink sink;
-  HeadCursor cursor{*this};
+  HeadCursor cursor{*this, skip_};
   text_scan::TextScan scan(cursor, sink, head, base, 0);
   const text_scan::ScanEnd end = scan.Run();
   if (end == text_scan::ScanEnd::Stopped) return false;
@@ -177,7 +182,8 @@ bool TextHead::Read() {
   std::vector<std::string> names;
   if (!capped_ && sink.otherLine)
     names = NamesOfLine(
-        std::string_view(bytes_.data() + sink.lineBegin, sink.lineEnd - sink.lineBegin), format_);
+        std::string_view(bytes_.data() + skip_ + sink.lineBegin, sink.lineEnd - sink.lineBegin),
+        format_);
   if (names.size() != static_cast<std::size_t>(sink.width)) names.assign(sink.width, "");
   op_.plot.names.SetFrom(base, names);
   return true;
@@ -198,7 +204,7 @@ std::size_t TextHead::Replay(char* to, std::size_t wanted) {
   return got;
 }
 
-FileOp ReadTextHeadAt(const FileOp& op, int fd, std::uint64_t begin, std::uint64_t end) {
+FileOp ReadTextHeadAt(const FileOp& op, int fd, std::uint64_t& begin, std::uint64_t end) {
   std::uint64_t at = begin;
   TextHead head(op, [fd, &at, end](char* to, std::size_t wanted) {
     wanted = static_cast<std::size_t>(std::min<std::uint64_t>(wanted, end - at));
@@ -213,5 +219,6 @@ FileOp ReadTextHeadAt(const FileOp& op, int fd, std::uint64_t begin, std::uint64
     return got;
   });
   head.Read();
+  begin += head.Skipped();
   return {op.file, op.plot, op.state, head.Format()};
 }

@@ -35,8 +35,11 @@ class TextHead {
   bool Read();
   // The format to read the rows in: op's, with the separator that the file uses.
   TextFormat Format() const { return format_; }
-  // A scan's Source: the bytes of the head again, then the rest from the reader.
+  // A scan's Source: the bytes of the head again, then the rest from the reader; a CSV
+  // file's byte order mark (which spreadsheets write first in UTF-8) left out.
   std::size_t Replay(char* to, std::size_t wanted);
+  // How many bytes at the start are no part of the data: the byte order mark's.
+  std::size_t Skipped() const { return skip_; }
 
  private:
   // Reads one more chunk into bytes_; false when nothing more comes (the end of the
@@ -51,10 +54,12 @@ class TextHead {
   std::string bytes_;
   bool ended_ = false;   // the reader has no more
   bool capped_ = false;  // kMaxHeadBytes were read
+  std::size_t skip_ = 0;
   std::size_t replayed_ = 0;
 };
 
 // The op for the rows of a read in pieces of the regular file fd, from begin to end:
 // op's, with the format that its head decides; the names found go into op.plot.names.
-// The file's position is left alone.
-FileOp ReadTextHeadAt(const FileOp& op, int fd, std::uint64_t begin, std::uint64_t end);
+// begin moves past what is no data (a CSV file's byte order mark). The file's position
+// is left alone.
+FileOp ReadTextHeadAt(const FileOp& op, int fd, std::uint64_t& begin, std::uint64_t end);

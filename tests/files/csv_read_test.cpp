@@ -56,6 +56,18 @@ TEST_F(CsvReadTest, FieldsSeparatorsQuotesAndGaps) {
           {"commas", "1,2,3\n4,5,6\n", {{1, 4}, {2, 5}, {3, 6}}, {}, {}},
           {"blanks around fields", " 1 ,\t2\n", {{1}, {2}}, {}, {}},
           {"CR LF", "a,b\r\n1,2\r\n3,4\r\n", {{1, 3}, {2, 4}}, {"a", "b"}, {}},
+          {"a byte order mark is no part of the first field",
+           "\xEF\xBB\xBF"
+           "a,b\n1,2\n",
+           {{1}, {2}},
+           {"a", "b"},
+           {}},
+          {"nor of the first row's",
+           "\xEF\xBB\xBF"
+           "1;2\n",
+           {{1}, {2}},
+           {},
+           {}},
           {"semicolons with decimal commas",
            "t;v\n1,5;2\n3;4,25\n",
            {{1.5, 3}, {2, 4.25}},

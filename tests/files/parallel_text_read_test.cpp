@@ -154,6 +154,10 @@ TEST_F(DifferentialTest, CsvFilesAndNamesReadTheSameInPieces) {
       {"csv lines longer than a read", TextFormat::Csv,
        "a," + std::string(70000, 'b') + "\n1," + std::string(70000, ' ') + "2\n3,4\n"},
       {"csv Ctrl-Z", TextFormat::Csv, "1,2\n3\x1a,4\n5,6\n"},
+      {"csv byte order mark", TextFormat::Csv,
+       "\xEF\xBB\xBF"
+       "a;b\n1;2\n"},
+      {"a byte order mark alone", TextFormat::Csv, "\xEF\xBB\xBF"},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
