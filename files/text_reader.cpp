@@ -13,6 +13,15 @@
 
 namespace {
 
+struct StreamSource {
+  std::FILE* file;
+  std::size_t Read(char* to, std::size_t wanted) { return std::fread(to, 1, wanted, file); }
+};
+
+}  // namespace
+
+namespace {
+
 // The stream, after the head that was read from it already.
 struct HeadThenStream {
   TextHead& head;
@@ -50,8 +59,8 @@ std::int32_t text_scan::FinishTextRead(const FileOp& op, RowBatch& batch, ScanEn
 std::int32_t ReadTextFile(const FileOp& op, std::int32_t firstRow) {
   if (FileOpStopRequested(op.state)) return 0;
   const std::int32_t base = op.plot.ColumnCount.load(std::memory_order_acquire);
-  TextHead head(op, [file = op.file](char* to, std::size_t wanted) {
-    return std::fread(to, 1, wanted, file);
+  TextHead head(op, [stream = StreamSource{op.file}](char* to, std::size_t wanted) mutable {
+    return stream.Read(to, wanted);
   });
   if (!head.Read()) return 0;
   const FileOp rows{op.file, op.plot, op.state, head.Format()};
