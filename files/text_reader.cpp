@@ -13,19 +13,15 @@
 
 namespace {
 
-struct StreamSource {
-  std::FILE* file;
-  std::size_t Read(char* to, std::size_t wanted) { return std::fread(to, 1, wanted, file); }
-};
-
-}  // namespace
-
-namespace {
-
 // The stream, after the head that was read from it already.
 struct HeadThenStream {
   TextHead& head;
   std::size_t Read(char* to, std::size_t wanted) { return head.Replay(to, wanted); }
+};
+
+struct StreamSource {
+  std::FILE* file;
+  std::size_t Read(char* to, std::size_t wanted) { return std::fread(to, 1, wanted, file); }
 };
 
 }  // namespace
