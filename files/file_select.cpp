@@ -79,6 +79,7 @@ int SelectFile(const std::string& title, std::string& name) {
   dialog.okButton = "OK";
   dialog.proc = &FileDlgProc;
   dialog.fullFile = InitialFileSpec();
+  dialog.typeFilters = {"CSV files (*.csv)"};
   if (!pm::FileDlg(pm::HWND_DESKTOP, App.hwndFrame, &dialog)) {
     pm::GetLastError(App.habMain);
     ShowMessage("Open File", "Cannot open file dialog");

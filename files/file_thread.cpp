@@ -23,6 +23,7 @@
 #include "files/parallel_text_read.h"
 #include "files/read_ticker.h"
 #include "files/safe_save.h"
+#include "files/text_format.h"
 #include "files/text_writer.h"
 #include "platform/control.h"
 #include "platform/messages.h"
@@ -101,7 +102,10 @@ void PublishView() {
 
 // The operation on the shared stream and data set, stopped through the shared word.
 FileOp SharedOp() {
-  return {App.DataFile, *App.pPlot, App.FileState};
+  const TextFormat format = App.SaveTargetName.empty()
+                                ? TextFormatOfReadFile(App.DataFile, App.DataFileName)
+                                : TextFormatForName(App.SaveTargetName);
+  return {App.DataFile, *App.pPlot, App.FileState, format};
 }
 
 // Tells the main thread of the rows appended since it last heard, unless it has not taken

@@ -19,6 +19,7 @@
 #include "files/read_pool.h"
 #include "files/read_progress.h"
 #include "files/row_batch.h"
+#include "files/text_head.h"
 #include "files/text_reader.h"
 #include "files/text_scan.h"
 #include "store/column_store.h"
@@ -201,12 +202,12 @@ struct Piece {
 
 // What the worker and the pool's tasks share during one read.
 struct Pieces {
-  Pieces(int fd, std::uint64_t fileEnd, std::int32_t columnBase,
-         const std::atomic<std::uint32_t>& state)
-      : fd(fd), fileEnd(fileEnd), columnBase(columnBase), state(state) {}
+  Pieces(int fd, std::uint64_t fileEnd, std::int32_t columnBase, const FileOp& op)
+      : fd(fd), fileEnd(fileEnd), columnBase(columnBase), op(op), state(op.state) {}
   int fd;
   std::uint64_t fileEnd;
   std::int32_t columnBase;
+  const FileOp& op;  // the pieces' format, and what their scans note for the read
   const std::atomic<std::uint32_t>& state;
   std::atomic<bool> cancelled{false};  // the worker needs no more pieces
   // The store's bytes that the pieces parsed on the pool will take, about: as it passes
@@ -244,7 +245,7 @@ void ParsePiece(Pieces& shared, Piece& piece) {
   thread_local Floats scratch;
   piece.rows.emplace(scratch, shared.TakeSpare(shared.spareXs), shared.columnBase == 0);
   text_scan::TextScan scan(
-      source, *piece.rows, shared.state, shared.columnBase, 0,
+      source, *piece.rows, shared.op, shared.columnBase, 0,
       spare.size() ? std::move(spare) : text_scan::Bytes(text_scan::kChunkBufferSize));
   piece.scanEnd = scan.Run();
   piece.rows->RunsToColumns(shared.TakeSpare(shared.spareColumns));
@@ -261,7 +262,7 @@ class PieceRead {
       : op_(op),
         base_(op.plot.ColumnCount.load(std::memory_order_acquire)),
         batch_(op.plot, base_),
-        shared_(fd, fileEnd, base_, op.state),
+        shared_(fd, fileEnd, base_, op),
         begin_(begin),
         pieceSize_(std::max<std::size_t>(pieceSize, 1)),
         pieceCount_((fileEnd - begin + pieceSize_ - 1) / pieceSize_),
@@ -457,7 +458,8 @@ std::int32_t ReadTextFileInPieces(const FileOp& op, std::size_t pieceSize, std::
   if (FileOpStopRequested(op.state)) return 0;
   std::uint64_t begin = 0, end = 0;
   if (!RegularFile(op.file, begin, end)) return ReadTextFile(op, firstRow);
-  return PieceRead(op, fileno(op.file), begin, end, pieceSize, firstRow).Run();
+  const FileOp rows = ReadTextHeadAt(op, fileno(op.file), begin, end);
+  return PieceRead(rows, fileno(op.file), begin, end, pieceSize, firstRow).Run();
 }
 
 std::int32_t ReadTextFileOnAllCores(const FileOp& op) {

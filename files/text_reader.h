@@ -1,6 +1,10 @@
 // Reads a text data file from op.file into op.plot: one row per line that begins with
-// a number, the numbers of a row going to consecutive columns from the column count at
-// the start of the read (so Import adds columns on the right).
+// a number (in CSV, per line with a field that is a number), the values of a row going
+// to consecutive columns from the column count at the start of the read (so Import adds
+// columns on the right), and the names of the line before the first row, when it holds
+// as many, to the same columns' names (files/text_head.h). In CSV, fields that hold text
+// are gaps, and the read ends with one "Reading Data" message naming the first column
+// that held text.
 #pragma once
 
 #include <cstdint>

@@ -5,18 +5,28 @@
 //           the end of its bytes (or a read error).
 //   Sink:   float* NextRow(), double* NextX() (where the X of that row goes when the
 //           rows start at slot 0), bool EndRow(row, width) (false: the row was refused)
-//           and kColumnStep, the distance between two values of the row NextRow() gave.
+//           and kColumnStep, the distance between two values of the row NextRow() gave;
+//           optionally OtherLine(begin, end), told of each line that holds something
+//           but is no data row, by its place in the source (its line feed at end).
+//
+// The op's format chooses the syntax: white space between numbers, where a row is a
+// line whose first token begins with a number and ends at the first token that does
+// not; or CSV lines, where a row is a line with at least one field that is a number,
+// every field of it is a value, and a field that is empty or not a number is a gap.
 #pragma once
 
 #include <algorithm>
 #include <atomic>
 #include <cstdint>
 #include <cstring>
+#include <limits>
 #include <memory>
 #include <optional>
+#include <type_traits>
 #include <utility>
 
 #include "app/app_state.h"
+#include "files/csv_field.h"
 #include "files/file_op.h"
 #include "files/number_text.h"
 #include "files/row_batch.h"
@@ -102,6 +112,12 @@ inline bool IsNumberChar(char c) {
          (c | 0x20) == 'e';
 }
 
+// One past the last line feed in [from, end), or from when there is none.
+inline std::size_t AfterLastLineEnd(const char* data, std::size_t from, std::size_t end) {
+  const void* nl = memrchr(data + from, '\n', end - from);
+  return nl ? static_cast<std::size_t>(static_cast<const char*>(nl) - data) + 1 : from;
+}
+
 // One past the last white space in [from, end), or from when there is none.
 inline std::size_t AfterLastSpace(const char* data, std::size_t from, std::size_t end) {
   std::size_t i = end;
@@ -123,9 +139,10 @@ inline std::size_t NumberCharsEnd(const char* data, std::size_t from, std::size_
 }
 
 // Reads the next chunk after [limit, end), which is kept when keepTail is set and
-// dropped otherwise (the caller is skipping it).
+// dropped otherwise (the caller is skipping it). With wholeLines, [0, limit) holds
+// whole lines only.
 template <class Source>
-Fill ReadChunk(ChunkBuffer& b, Source& source, bool keepTail) {
+Fill ReadChunk(ChunkBuffer& b, Source& source, bool keepTail, bool wholeLines = false) {
   if (b.atEnd) return Fill::End;
   const std::size_t tail = keepTail ? b.end - b.limit : 0;
   if (tail > kMaxToken) return Fill::TooLong;
@@ -154,8 +171,9 @@ Fill ReadChunk(ChunkBuffer& b, Source& source, bool keepTail) {
     b.limit = b.end + 1;
     return Fill::Data;
   }
-  const std::size_t i = AfterLastSpace(b.bytes.data(), tail, b.end);
-  b.limit = i > tail ? i : 0;  // the tail itself holds no white space
+  const std::size_t i = wholeLines ? AfterLastLineEnd(b.bytes.data(), tail, b.end)
+                                   : AfterLastSpace(b.bytes.data(), tail, b.end);
+  b.limit = i > tail ? i : 0;  // the tail itself holds no white space, or no line feed
   return Fill::Data;
 }
 
@@ -203,35 +221,73 @@ enum class ScanEnd { DataEnd, Stopped, Refused, TooLong };
 template <class Source, class Sink>
 class TextScan {
  public:
-  TextScan(Source& source, Sink& sink, const std::atomic<std::uint32_t>& state,
-           std::int32_t columnBase, std::int32_t firstRow, Bytes bytes = Bytes(kChunkBufferSize))
+  TextScan(Source& source, Sink& sink, const FileOp& op, std::int32_t columnBase,
+           std::int32_t firstRow, Bytes bytes = Bytes(kChunkBufferSize))
       : source_(source),
         sink_(sink),
-        state_(state),
+        op_(op),
+        state_(op.state),
+        csv_(op.format != TextFormat::Whitespace),
+        separator_(op.format == TextFormat::CsvSemicolon ? ';' : ','),
+        base_(columnBase),
         line_(sink, columnBase),
         row_(firstRow),
         buffer_{std::move(bytes)} {}
 
+  // Reads to the end of the source, a stop, a refused row or a number past kMaxToken
+  // (in CSV, a line past it). A CSV scan notes the lowest slot that held text on op.
   ScanEnd Run() {
-    for (;;) {
-      if (const std::optional<ScanEnd> end = ScanTokens()) return *end;
-      if (const std::optional<ScanEnd> end = Refill()) return *end;
-    }
+    const ScanEnd end = ScanAll();
+    if (textSlot_ != FileOp::kNoTextSlot) op_.NoteTextSlot(textSlot_);
+    return end;
   }
   bool EndedAtCtrlZ() const { return buffer_.ctrlZ; }
   // The buffer, for the next scan on this thread.
   Bytes TakeBytes() { return std::move(buffer_.bytes); }
 
  private:
+  static constexpr bool kTellsOtherLines = requires(Sink & s) {
+    s.OtherLine(std::uint64_t{}, std::uint64_t{});
+  };
+
+  ScanEnd ScanAll() {
+    for (;;) {
+      if (const std::optional<ScanEnd> end = csv_ ? ScanCsvLines() : ScanTokens()) return *end;
+      if (const std::optional<ScanEnd> end = Refill()) return *end;
+    }
+  }
   // The token loop: takes the rows of [next_, limit_), which ends in white space, up
   // to its end.
   std::optional<ScanEnd> ScanTokens();
+  // The CSV loop: takes the rows of [next_, limit_), which ends in a line feed, line by
+  // line.
+  std::optional<ScanEnd> ScanCsvLines();
+  // Adds the value of one CSV field to the line: a number, or a gap for an empty field
+  // or one that holds text (which is noted as text).
+  template <class Value>
+  void PushCsvField(const csv::Field& field, std::int32_t index, bool& number);
+  template <class Value>
+  void PushValue(Value v) {
+    if constexpr (std::is_same_v<Value, double>)
+      line_.PushX(v);
+    else
+      line_.Push(v);
+  }
+  std::uint64_t Offset(const char* p) const {
+    return buffer_.offset + static_cast<std::uint64_t>(p - buffer_.bytes.data());
+  }
   // Reads the next chunk, first deciding a token that alone fills the buffer.
   std::optional<ScanEnd> Refill();
 
   Source& source_;
   Sink& sink_;
+  const FileOp& op_;
   const std::atomic<std::uint32_t>& state_;
+  const bool csv_;
+  const char separator_;
+  const std::int32_t base_;
+  std::int32_t textSlot_ = FileOp::kNoTextSlot;  // the lowest slot of text in a row
+  std::int32_t lineText_ = FileOp::kNoTextSlot;  // the same in the line being read
   LineValues<Sink> line_;
   std::int32_t row_;
   Scan scan_ = Scan::Token;
@@ -266,6 +322,8 @@ std::optional<ScanEnd> TextScan<Source, Sink>::ScanTokens() {
         }
         ++row_;
         line_.NextLine(sink_);
+      } else if constexpr (kTellsOtherLines) {
+        if (scan == Scan::SkipLine) sink_.OtherLine(lineStart_, Offset(p));
       }
       scan = Scan::Token;
       ++p;
@@ -329,8 +387,8 @@ std::optional<ScanEnd> TextScan<Source, Sink>::Refill() {
   const std::uint64_t position = buffer_.offset + buffer_.limit;
   // Lines are the unit of a stop, but a very long one is not waited for.
   if (position - lineStart_ >= kChunk && FileOpStopRequested(state_)) return ScanEnd::Stopped;
-  bool keepTail = scan_ == Scan::Token;
-  if (keepTail && buffer_.limit == 0 && buffer_.end >= kChunk) {
+  bool keepTail = scan_ == Scan::Token;  // always, for CSV lines
+  if (!csv_ && keepTail && buffer_.limit == 0 && buffer_.end >= kChunk) {
     // One token fills the buffer: decide it now rather than hold it whole, unless its
     // number may run on past what was read.
     const char* data = buffer_.bytes.data();
@@ -349,7 +407,7 @@ std::optional<ScanEnd> TextScan<Source, Sink>::Refill() {
       keepTail = false;
     }
   }
-  switch (ReadChunk(buffer_, source_, keepTail)) {
+  switch (ReadChunk(buffer_, source_, keepTail, csv_)) {
     case Fill::End:
       return ScanEnd::DataEnd;
     case Fill::TooLong:
@@ -361,6 +419,113 @@ std::optional<ScanEnd> TextScan<Source, Sink>::Refill() {
   next_ = buffer_.bytes.data();
   limit_ = next_ + buffer_.limit;
   return std::nullopt;
+}
+
+template <class Source, class Sink>
+std::optional<ScanEnd> TextScan<Source, Sink>::ScanCsvLines() {
+  const char* p = next_;
+  const char* const limit = limit_;
+  const char separator = separator_;
+  while (p != limit) {
+    if (FileOpStopRequested(state_)) {  // a line is not begun after a stop was asked for
+      next_ = p;
+      return ScanEnd::Stopped;
+    }
+    const char* const lineBegin = p;
+    bool number = false;  // the line is a data row
+    for (std::int32_t index = 0;; ++index) {
+      while (csv::IsBlank(*p)) ++p;
+      // Most fields are plain numbers: read in place, they need nothing else.
+      const char* q = nullptr;
+      if (*p != '"') {
+        if (line_.AtX()) {
+          double x = 0.0;
+          if ((q = ParseNumberBeforeSpace(p, limit, x))) {
+            while (csv::IsBlank(*q)) ++q;
+            if (*q == separator || *q == '\n')
+              line_.PushX(x);
+            else
+              q = nullptr;
+          }
+        } else {
+          float value = 0.0f;
+          if ((q = ParseNumberBeforeSpace(p, limit, value))) {
+            while (csv::IsBlank(*q)) ++q;
+            if (*q == separator || *q == '\n')
+              line_.Push(value);
+            else
+              q = nullptr;
+          }
+        }
+      }
+      bool more;
+      if (q) {
+        number = true;
+        more = *q == separator;
+        p = more ? q + 1 : q;
+      } else {
+        csv::Field field{};
+        more = csv::NextField(p, limit, separator, field);
+        if (line_.AtX())
+          PushCsvField<double>(field, index, number);
+        else
+          PushCsvField<float>(field, index, number);
+      }
+      if (!more) break;
+    }
+    // p is at the line feed.
+    if (number) {
+      if (lineText_ < textSlot_) textSlot_ = lineText_;
+      if (!sink_.EndRow(row_, line_.count)) {
+        next_ = p;
+        return ScanEnd::Refused;
+      }
+      ++row_;
+      line_.NextLine(sink_);
+    } else {
+      line_.count = 0;
+      if constexpr (kTellsOtherLines) {
+        if (std::any_of(lineBegin, p, [](char c) { return !csv::IsBlank(c); }))
+          sink_.OtherLine(Offset(lineBegin), Offset(p));
+      }
+    }
+    lineText_ = FileOp::kNoTextSlot;
+    ++p;
+    lineStart_ = Offset(p);
+  }
+  next_ = p;
+  return std::nullopt;
+}
+
+template <class Source, class Sink>
+template <class Value>
+void TextScan<Source, Sink>::PushCsvField(const csv::Field& field, std::int32_t index,
+                                          bool& number) {
+  const char* begin = field.begin;
+  const char* end = field.end;
+  while (begin != end && csv::IsBlank(*begin)) ++begin;  // blanks inside the quotes
+  while (end != begin && csv::IsBlank(end[-1])) --end;
+  Value value = 0;
+  bool isNumber = false;
+  if (field.plain && begin != end) {
+    isNumber = ParseNumber(begin, end, value) == end;
+    if (!isNumber && separator_ == ';' && std::memchr(begin, ',', end - begin) &&
+        end - begin < 64) {
+      char point[64];  // the decimal comma as a point
+      const auto length = end - begin;
+      std::memcpy(point, begin, static_cast<std::size_t>(length));
+      std::replace(point, point + length, ',', '.');
+      isNumber = ParseNumber(point, point + length, value) == point + length;
+    }
+  }
+  if (isNumber) {
+    number = true;
+  } else {
+    value = std::numeric_limits<Value>::quiet_NaN();
+    const std::int32_t slot = base_ + index;
+    if (begin != end && slot < lineText_ && slot < kColumnSlots) lineText_ = slot;
+  }
+  PushValue(value);
 }
 
 // The result of a read whose scan ended with `end`: the rows gathered in the batch go

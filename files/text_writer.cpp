@@ -2,11 +2,16 @@
 
 #include <algorithm>
 #include <array>
+#include <cmath>
 #include <cstdio>
+#include <cstring>
 #include <limits>
+#include <string>
+#include <string_view>
 #include <vector>
 
 #include "app/app_state.h"
+#include "files/csv_field.h"
 #include "files/file_message.h"
 #include "files/file_op.h"
 #include "files/number_text.h"
@@ -34,7 +39,50 @@ struct OutputBuffer {
     return bytes.data() + used;
   }
   void Commit(const char* upTo) { used = static_cast<std::size_t>(upTo - bytes.data()); }
+  void Append(std::string_view text) {
+    while (!text.empty()) {
+      const std::size_t n = std::min(text.size(), kChunk - std::min(used, kChunk));
+      std::memcpy(bytes.data() + used, text.data(), n);
+      used += n;
+      text.remove_prefix(n);
+      if (!text.empty()) Flush();
+    }
+  }
 };
+
+// A name as a field of the line of names: on one line, and in CSV quoted where it would
+// not read back as itself (a separator, a quote, or blanks at its ends).
+std::string NameField(std::string name, bool csv) {
+  for (char& c : name)
+    if (c == '\n' || c == '\r' || (!csv && c == '\t')) c = ' ';
+  if (!csv) return name;
+  const bool quoted = name.find_first_of(",;\"") != std::string::npos ||
+                      (!name.empty() && (csv::IsBlank(name.front()) || csv::IsBlank(name.back())));
+  if (!quoted) return name;
+  std::string field = "\"";
+  for (char c : name) {
+    field += c;
+    if (c == '"') field += '"';
+  }
+  return field + '"';
+}
+
+// The line of names of a data set that has any: in CSV the names separated by commas
+// and a line end; otherwise "#" and a tab before each name, in place of the empty first
+// line (the rows' own line ends come before them).
+void WriteNames(OutputBuffer& out, const ColumnNames& names, std::int32_t columns, bool csv) {
+  std::vector<std::string> written;
+  for (std::int32_t c = 0; c < columns; ++c) written.push_back(names.Name(c));
+  if (std::ranges::all_of(written, &std::string::empty)) return;
+  std::string line = csv ? "" : "#";
+  for (std::int32_t c = 0; c < columns; ++c) {
+    if (csv && c > 0) line += ',';
+    if (!csv) line += '\t';
+    line += NameField(written[c], csv);
+  }
+  if (csv) line += '\n';
+  out.Append(line);
+}
 
 }  // namespace
 
@@ -52,6 +100,11 @@ std::int32_t WriteTextFile(const FileOp& op) {
   constexpr float kGap = std::numeric_limits<float>::quiet_NaN();
   std::array<bool, kColumnSlots> hasMore{};
   for (std::int32_t c = 0; c < columns; ++c) hasMore[c] = RewindColumn(store, c);
+  // CSV: a field for each value, separated by commas, empty for a gap, and a line end
+  // after each row.
+  const bool csv = op.format != TextFormat::Whitespace;
+  const char separator = csv ? ',' : '\t';
+  WriteNames(out, plot.names, columns, csv);
   std::int32_t result = 1;
   for (std::int32_t row = 0;; ++row) {
     // Once a row: a row is at most kColumnSlots values, so an abort still ends the
@@ -61,9 +114,12 @@ std::int32_t WriteTextFile(const FileOp& op) {
       break;
     }
     if (row == rows) break;
-    char* at = out.Reserve();
-    *at++ = '\n';
-    out.Commit(at);
+    char* at = nullptr;
+    if (!csv) {
+      at = out.Reserve();
+      *at++ = '\n';
+      out.Commit(at);
+    }
     if (columns > 0) {
       double x = kGap;
       if (hasMore[0] && !NextX(store, x)) {
@@ -71,8 +127,8 @@ std::int32_t WriteTextFile(const FileOp& op) {
         x = kGap;
       }
       at = out.Reserve();
-      *at++ = '\t';
-      out.Commit(FormatXValue(at, x));
+      if (!csv) *at++ = '\t';
+      out.Commit(csv && std::isnan(x) ? at : FormatXValue(at, x));
     }
     for (std::int32_t c = 1; c < columns; ++c) {
       float value = kGap;
@@ -81,8 +137,13 @@ std::int32_t WriteTextFile(const FileOp& op) {
         value = kGap;
       }
       at = out.Reserve();
-      *at++ = '\t';
-      out.Commit(FormatValue(at, value));
+      *at++ = separator;
+      out.Commit(csv && std::isnan(value) ? at : FormatValue(at, value));
+    }
+    if (csv) {
+      at = out.Reserve();
+      *at++ = '\n';
+      out.Commit(at);
     }
     if (out.failed) break;
   }

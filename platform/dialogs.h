@@ -13,6 +13,7 @@
 #include <span>
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "platform/message_numbers.h"
 #include "platform/types.h"
@@ -124,6 +125,9 @@ struct FileDialog {
   // Out, after OK: the chosen file's absolute path. Both dialog styles accept a name that
   // does not exist yet.
   std::string fullFile;
+  // In: further name filters, as "Name (*.ext)", offered after the pattern and before
+  // every file.
+  std::vector<std::string> typeFilters;
   std::uint32_t result = 0;  // out: DID_OK or DID_CANCEL
 };
 

@@ -30,18 +30,22 @@ class FileDialogPart : public DialogPart {
   std::string chosen;  // the absolute path taken on OK
 };
 
-// The initial full file name: its directory, and its name or pattern.
-void Begin(FileDialogWidget* widget, const std::string& fullFile) {
+// The initial full file name: its directory, and its name or pattern; then the further
+// filters.
+void Begin(FileDialogWidget* widget, const std::string& fullFile,
+           const std::vector<std::string>& typeFilters) {
   const std::size_t slash = fullFile.rfind('/');
   const std::string directory = slash == std::string::npos ? "" : fullFile.substr(0, slash + 1);
   const std::string name = slash == std::string::npos ? fullFile : fullFile.substr(slash + 1);
   widget->setDirectory(directory.empty() ? QDir::currentPath() : ToQt(directory));
   // The pattern comes first and is chosen; every other file is one choice away.
   const QString allFiles = QStringLiteral("All files (*)");
+  QStringList types;
+  for (const std::string& filter : typeFilters) types.append(ToQt(filter));
   if (name.find_first_of("*?[") != std::string::npos) {
-    widget->setNameFilters({ToQt(name), allFiles});
+    widget->setNameFilters(QStringList{ToQt(name)} + types + QStringList{allFiles});
   } else {
-    widget->setNameFilters({allFiles});
+    widget->setNameFilters(QStringList{allFiles} + types);
     if (!name.empty()) widget->selectFile(ToQt(name));
   }
   widget->setFilter(widget->filter() & ~QDir::CaseSensitive);  // a pattern matches any case
@@ -64,7 +68,7 @@ Hwnd FileDlg(Hwnd parent, Hwnd owner, FileDialog* dialog) {
   widget->setAcceptMode((dialog->flags & FDS_SAVEAS_DIALOG) != 0 ? QFileDialog::AcceptSave
                                                                  : QFileDialog::AcceptOpen);
   if (!dialog->okButton.empty()) widget->setLabelText(QFileDialog::Accept, ToQt(dialog->okButton));
-  Begin(widget, dialog->fullFile);
+  Begin(widget, dialog->fullFile, dialog->typeFilters);
   if (dialog->flags & FDS_HELPBUTTON) widget->AddHelpButton();
 
   auto owned = std::make_unique<FileDialogPart>();

@@ -86,6 +86,8 @@ TEST_F(FileSelectTest, OpenStartsInTheWorkingDirectoryAndOpensTheChosenFile) {
   EXPECT_EQ(title, "Tracely Open File");
   EXPECT_EQ(std::filesystem::path(shown.directory), dir.path);
   EXPECT_EQ(shown.nameFilter, "*.DAT");
+  EXPECT_EQ(shown.nameFilters,
+            (std::vector<std::string>{"*.DAT", "CSV files (*.csv)", "All files (*)"}));
   EXPECT_EQ(shown.okText, "OK");
   EXPECT_TRUE(shown.helpButton);
   EXPECT_EQ(name, dir / "RUN2.TXT");

@@ -26,7 +26,15 @@ struct FileTest : testing::Test {
 
   ~FileTest() override { CloseFile(); }
 
-  FileOp Op() { return {file, *plot, fileState}; }
+  TextFormat format = TextFormat::Whitespace;  // of the reads and writes of Op()
+
+  FileOp Op() { return {file, *plot, fileState, format}; }
+  // The names of the data set's first n slots.
+  std::vector<std::string> ColumnNamesOf(int n) const {
+    std::vector<std::string> names;
+    for (int c = 0; c < n; ++c) names.push_back(plot->names.Name(c));
+    return names;
+  }
 
   void OpenWith(std::string_view bytes) {
     CloseFile();

@@ -347,6 +347,28 @@ TEST_F(FileThreadTest, AnAbortedSaveLeavesTheOldFileAsItWas) {
   EXPECT_TRUE(capture.Messages().empty());
 }
 
+// The worker reads and saves as CSV the files whose names end in ".csv": the file read
+// by its remembered name, the save by its target's.
+TEST_F(FileThreadTest, TheFilesNameChoosesCsv) {
+  const std::string remembered = App.DataFileName;
+  App.DataFileName = "/data/RUN.CSV";
+  file.Load("a;b\n1,5;2\n");
+  Start(FS_READTEXT);
+  ASSERT_TRUE(ServeUntil([] { return StateIs(FS_IDLE); }));
+  App.DataFileName = remembered;
+  EXPECT_EQ(plot->names.Name(0), "a");
+  EXPECT_EQ(plot->names.Name(1), "b");
+  EXPECT_EQ(plot->ColumnCount.load(), 2);
+
+  SaveDir dir;
+  App.DataFile = OpenSaveFile(dir / "out.csv");
+  ASSERT_NE(App.DataFile, nullptr);
+  SetFileState(FS_WRITETEXT);
+  ASSERT_TRUE(ServeUntil([] { return StateIs(FS_IDLE); }));
+  EXPECT_EQ(SaveDir::Read(dir / "out.csv"), "a,b\n1.500000,2.000000\n");
+  EXPECT_TRUE(capture.Messages().empty());
+}
+
 TEST_F(FileThreadTest, AnAbortWhileIdleReturnsAtOnceWithoutWaiting) {
   App.hevFiles = pm::Hev{};  // a wait would fail at once and report
   EXPECT_TRUE(AbortFileOp());

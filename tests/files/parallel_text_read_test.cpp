@@ -26,12 +26,16 @@ struct Outcome {
   std::int32_t rowCount = 0;
   std::array<std::uint64_t, 4> range{};
   std::vector<ShownMessage> messages;
+  std::vector<std::string> names;  // of every slot
   friend bool operator==(const Outcome&, const Outcome&) = default;
 };
 
 void PrintTo(const Outcome& o, std::ostream* os) {
   *os << "result " << o.result << ", " << o.columnCount << " columns, " << o.rowCount << " rows, "
-      << o.messages.size() << " messages, stored:";
+      << o.messages.size() << " messages, names:";
+  for (const std::string& name : o.names)
+    if (!name.empty()) *os << " '" << name << "'";
+  *os << ", stored:";
   for (const auto& column : o.columns) {
     *os << " [";
     for (std::size_t i = 0; i < column.size() && i < 12; ++i)
@@ -67,6 +71,7 @@ struct DifferentialTest : FileTest {
     o.range = {std::bit_cast<std::uint64_t>(range.MinX), std::bit_cast<std::uint32_t>(range.MinY),
                std::bit_cast<std::uint64_t>(range.MaxX), std::bit_cast<std::uint32_t>(range.MaxY)};
     o.messages = Messages();
+    o.names = ColumnNamesOf(kColumnSlots);
     return o;
   }
 
@@ -126,6 +131,52 @@ TEST_F(DifferentialTest, AwkwardFilesReadTheSameInPieces) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.name);
     ExpectSameBothWays(c.text, kTinyPieces);
+  }
+}
+
+// Names, and CSV files, whose heading lines lie in pieces before the first data row's.
+TEST_F(DifferentialTest, CsvFilesAndNamesReadTheSameInPieces) {
+  struct Case {
+    const char* name;
+    TextFormat format;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"names after comments", TextFormat::Whitespace, "# made today\n\n# x y\n \n1 2\n3 4\n"},
+      {"names far before the row", TextFormat::Whitespace,
+       "time\tvolts\n" + std::string(300, '\n') + "1\t2\n"},
+      {"names that do not match", TextFormat::Whitespace, "a b c\n1 2\n"},
+      {"csv with a header", TextFormat::Csv, "t,v\r\n1,2\r\n3,\r\n,4\r\n"},
+      {"csv with semicolons", TextFormat::Csv, "title\nt;v\n1,5;2\n3;4,5\n"},
+      {"csv text in several pieces", TextFormat::Csv, "1,a\n2,3\nb,4\n5,c,d\n"},
+      {"csv quotes", TextFormat::Csv, "\"a,b\",c\n\"1\",\"x\n2,\"3\"\n"},
+      {"csv without a last line end", TextFormat::Csv, "a,b\n1,2"},
+      {"csv lines longer than a read", TextFormat::Csv,
+       "a," + std::string(70000, 'b') + "\n1," + std::string(70000, ' ') + "2\n3,4\n"},
+      {"csv Ctrl-Z", TextFormat::Csv, "1,2\n3\x1a,4\n5,6\n"},
+      {"csv byte order mark", TextFormat::Csv,
+       "\xEF\xBB\xBF"
+       "a;b\n1;2\n"},
+      {"a byte order mark alone", TextFormat::Csv, "\xEF\xBB\xBF"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    format = c.format;
+    ExpectSameBothWays(c.text, kTinyPieces);
+  }
+}
+
+// Random CSV files of the characters that matter, in many cuts.
+TEST_F(DifferentialTest, RandomCsvFilesReadTheSameInPieces) {
+  const std::string alphabet = "0123456789.,,,;\"\"e-  \t\r\n\n\n\nx#";
+  std::mt19937 random(20261225);
+  format = TextFormat::Csv;
+  for (int i = 0; i < 300; ++i) {
+    std::string text(random() % 200, ' ');
+    for (char& c : text) c = alphabet[random() % alphabet.size()];
+    SCOPED_TRACE(text);
+    ExpectSameBothWays(text, {1, 3, 8, 29});
+    if (HasFailure()) break;
   }
 }
 

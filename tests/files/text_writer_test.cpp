@@ -203,4 +203,82 @@ TEST_F(TextWriterTest, RoundTripGivesTheSameColumns) {
   EXPECT_EQ(plot->RowCount, 3000);
 }
 
+// CSV: a line of names when there are any, the values between commas, a gap as an
+// empty field, a line end after every row; other files: the names on a "#" line in
+// place of the empty first line.
+TEST_F(TextWriterTest, WritesCsvAndTheLineOfNames) {
+  constexpr float kGap = std::numeric_limits<float>::quiet_NaN();
+  struct Case {
+    const char* name;
+    TextFormat format;
+    Columns columns;
+    std::vector<std::string> names;
+    std::string text;
+  };
+  const Case cases[] = {
+      {"csv", TextFormat::Csv, {{1, 2}, {3, 0.05f}}, {}, "1.000000,3.000000\n2.000000,5e-02\n"},
+      {"csv gaps, a short column too",
+       TextFormat::Csv,
+       {{kGap, 2}, {3}},
+       {},
+       ",3.000000\n2.000000,\n"},
+      {"csv names", TextFormat::Csv, {{1}, {2}}, {"t", "v"}, "t,v\n1.000000,2.000000\n"},
+      {"csv names that need quotes",
+       TextFormat::Csv,
+       {{1}, {2}, {3}},
+       {"a,b", "say \"x\"", " c"},
+       "\"a,b\",\"say \"\"x\"\"\",\" c\"\n1.000000,2.000000,3.000000\n"},
+      {"csv names with no data", TextFormat::Csv, {}, {"t"}, ""},
+      {"a name only beyond the columns written",
+       TextFormat::Whitespace,
+       {{1}},
+       {"", "beyond"},
+       "\n\t1.000000"},
+      {"names on a # line",
+       TextFormat::Whitespace,
+       {{1, 2}, {3, 4}},
+       {"t", "v"},
+       "#\tt\tv\n\t1.000000\t3.000000\n\t2.000000\t4.000000"},
+      {"an unnamed column and a tab in a name",
+       TextFormat::Whitespace,
+       {{1}, {2}, {3}},
+       {"", "a\tb"},
+       "#\t\ta b\t\n\t1.000000\t2.000000\t3.000000"},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.name);
+    plot->ClearBuff();
+    Load(c.columns);
+    if (!c.columns.empty()) plot->ColumnCount = static_cast<std::int32_t>(c.columns.size());
+    plot->names.SetFrom(0, c.names);
+    format = c.format;
+    OpenEmpty();
+    EXPECT_EQ(WriteTextFile(Op()), 1);
+    EXPECT_EQ(Contents(), c.text);
+    EXPECT_TRUE(Messages().empty());
+  }
+}
+
+// A saved file reads back with its values and its names, as CSV and as a text file.
+TEST_F(TextWriterTest, NamesAndGapsRoundTripInBothFormats) {
+  const Columns columns = {
+      {0.5, 1.5, 2.5}, {1, std::numeric_limits<float>::quiet_NaN(), 3}, {-4, 5, 6}};
+  const std::vector<std::string> names = {"time (s)", "", "a,b"};
+  for (TextFormat f : {TextFormat::Csv, TextFormat::Whitespace}) {
+    SCOPED_TRACE(f == TextFormat::Csv ? "csv" : "text");
+    format = f;
+    plot->ClearBuff();
+    Load(columns);
+    plot->names.SetFrom(0, names);
+    OpenEmpty();
+    ASSERT_EQ(WriteTextFile(Op()), 1);
+    plot->ClearBuff();
+    std::rewind(file);
+    ASSERT_EQ(ReadTextFile(Op()), 1);
+    EXPECT_TRUE(SameValues(StoredColumns(), columns)) << Show(StoredColumns());
+    EXPECT_EQ(ColumnNamesOf(3), names);
+    EXPECT_TRUE(Messages().empty());
+  }
+}
+
 }  // namespace
