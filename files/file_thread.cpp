@@ -9,6 +9,7 @@
 #include <cstdio>
 #include <ctime>
 #include <memory>
+#include <optional>
 #include <utility>
 
 #include "app/app_state.h"
@@ -134,7 +135,7 @@ bool BinaryFormatReadable(const BinaryReadParams& params) {
 // file and follows it, unless its data has ended already.
 void ReadAndFollow(std::uint32_t state) {
   const bool binary = state == FS_READBINARY;
-  const FollowFormat format{binary, App.BinaryReadParams};
+  FollowFormat format{binary, App.BinaryReadParams};
   if (!AwaitData(App.DataFile, App.FileState) || (binary && !BinaryFormatReadable(format.params))) {
     CloseDataFile();
     EndOperation(state, false);
@@ -143,8 +144,23 @@ void ReadAndFollow(std::uint32_t state) {
   PlotManager& plot = *App.pPlot;
   const std::int32_t base = plot.ColumnCount.load(std::memory_order_acquire);
   if (binary) plot.AddFileEntry();
+  // A regular text file's lines so far are read on all cores, its names and format
+  // found as a plain read finds them; the follow goes on after its last line end.
+  std::int32_t firstRow = 0;
+  if (!binary) {
+    const FileOp op = SharedOp();
+    format.text = op.format;
+    BeginReadProgress(App.DataFile);
+    const std::optional<std::int32_t> read = ReadCompleteLinesInPieces(op, format.text);
+    EndReadProgress();
+    if (read && *read == 0) {  // stopped: as after a stopped read, no view
+      CloseDataFile();
+      return;
+    }
+    if (read) firstRow = plot.RowCount.load(std::memory_order_acquire);
+  }
   auto follower = std::make_unique<Follower>(std::exchange(App.DataFile, nullptr), App.DataFileName,
-                                             plot, format, base, 0);
+                                             plot, format, base, firstRow);
   const Follower::Step step = follower->ReadNew(App.FileState);
   if (FileOpStopRequested(App.FileState)) return;  // as after a stopped read: no view
   Following.wholeTold = *plot.WholeView();

@@ -201,14 +201,15 @@ std::optional<FollowEnd> Follower::AppendLines(const std::atomic<std::uint32_t>&
                                                std::size_t bytes) {
   MemorySource source{pending_.data(), bytes};
   CountingSink sink{*batch_};
-  text_scan::TextScan<MemorySource, CountingSink> scan(source, sink, kNeverStop, base_, nextRow_,
+  const FileOp op{file_, plot_, kNeverStop, format_.text};
+  text_scan::TextScan<MemorySource, CountingSink> scan(source, sink, op, base_, nextRow_,
                                                        std::move(*scanBytes_));
   const text_scan::ScanEnd end = scan.Run();
   const bool ctrlZ = scan.EndedAtCtrlZ();
   *scanBytes_ = scan.TakeBytes();
   nextRow_ += sink.rows;
   if (end != text_scan::ScanEnd::DataEnd) {
-    text_scan::FinishTextRead({file_, plot_, state}, *batch_, end);  // says why
+    text_scan::FinishTextRead({file_, plot_, state, format_.text}, *batch_, end);  // says why
     return FollowEnd::Full;
   }
   if (!batch_->Flush()) {

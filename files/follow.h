@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "files/file_op.h"
 
 struct PlotManager;
 class RowBatch;
@@ -41,7 +42,8 @@ class WakeSignal {
 
 struct FollowFormat {
   bool binary = false;
-  BinaryReadParams params;  // for binary
+  BinaryReadParams params;                   // for binary
+  TextFormat text = TextFormat::Whitespace;  // for text: as the file's read took it
 };
 
 // How following ended: the state word asked for something else (the follow can go on

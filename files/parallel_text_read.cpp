@@ -452,7 +452,42 @@ bool RegularFile(std::FILE* file, std::uint64_t& begin, std::uint64_t& end) {
   return true;
 }
 
+// Just after the last line feed in [begin, end), looked for from the end backwards; begin
+// when there is none.
+std::uint64_t AfterLastLineEnd(int fd, std::uint64_t begin, std::uint64_t end) {
+  std::vector<char> block(64 * 1024);
+  for (std::uint64_t to = end; to > begin;) {
+    const std::uint64_t from = std::max(begin, to - std::min<std::uint64_t>(to, block.size()));
+    const ssize_t got = pread(fd, block.data(), to - from, static_cast<off_t>(from));
+    if (got <= 0) return begin;  // cut short meanwhile: the follow takes what is there
+    const auto last = std::find(std::make_reverse_iterator(block.begin() + got),
+                                std::make_reverse_iterator(block.begin()), '\n');
+    if (last.base() != block.begin())
+      return from + static_cast<std::uint64_t>(last.base() - block.begin());
+    to = from;
+  }
+  return begin;
+}
+
 }  // namespace
+
+std::optional<std::int32_t> ReadCompleteLinesInPieces(const FileOp& op, TextFormat& format) {
+  std::uint64_t begin = 0, end = 0;
+  if (!RegularFile(op.file, begin, end)) return std::nullopt;
+  if (FileOpStopRequested(op.state)) return 0;
+  const int fd = fileno(op.file);
+  end = AfterLastLineEnd(fd, begin, end);
+  std::int32_t read = 1;
+  format = op.format;
+  if (end > begin) {
+    std::uint64_t rowsBegin = begin;
+    const FileOp rows = ReadTextHeadAt(op, fd, rowsBegin, end);
+    format = rows.format;
+    read = PieceRead(rows, fd, rowsBegin, end, kTextPieceSize, 0).Run();
+  }
+  fseeko(op.file, static_cast<off_t>(end), SEEK_SET);
+  return read;
+}
 
 std::int32_t ReadTextFileInPieces(const FileOp& op, std::size_t pieceSize, std::int32_t firstRow) {
   if (FileOpStopRequested(op.state)) return 0;

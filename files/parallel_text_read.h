@@ -6,6 +6,7 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <optional>
 
 #include "files/file_op.h"
 
@@ -20,3 +21,11 @@ std::int32_t ReadTextFileOnAllCores(const FileOp& op);
 // leaves the position alone. Results as ReadTextFile's, whose firstRow it takes too.
 std::int32_t ReadTextFileInPieces(const FileOp& op, std::size_t pieceSize,
                                   std::int32_t firstRow = 0);
+
+// The first read of a file that is to be followed: its complete lines only, in pieces,
+// from the file's position to just after the last line end within the size it has at
+// the start, where the position is left for the follow to go on from (a last line still
+// being written is the follow's). Results as ReadTextFile's; none, with nothing read,
+// for a file that is not a regular one. format is set to the one the file's head
+// decided (semicolons for a CSV file that uses them), for its later lines.
+std::optional<std::int32_t> ReadCompleteLinesInPieces(const FileOp& op, TextFormat& format);

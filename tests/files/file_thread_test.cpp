@@ -524,6 +524,30 @@ TEST_F(FollowThreadTest, AFollowedFileGrowsAndAnAbortPausesItUntilItGoesOn) {
   EXPECT_TRUE(capture.Messages().empty());
 }
 
+// A followed CSV file is read as a plain read reads it (its names, its semicolons and
+// decimal commas), except a last line still being written, which waits for its end; the
+// lines after it are read in the file's own format.
+TEST_F(FollowThreadTest, AFollowedCsvFileKeepsItsNamesAndSeparatorsAndWaitsForItsLastLine) {
+  path = dir / "log.csv";
+  SaveDir::Write(path, "t;volts\n1;0,5\n2;1,5\n3;2");
+  StartReading(path);
+  ASSERT_TRUE(Serve([&] { return StateIs(FS_FOLLOW) && !filesDone.empty(); }));
+  EXPECT_EQ(plot->names.Name(0), "t");
+  EXPECT_EQ(plot->names.Name(1), "volts");
+  EXPECT_EQ(plot->RowCount.load(), 2) << "the half-written line is not a row yet";
+
+  std::ofstream(path, std::ios::app) << ",5\n4;3,5\n";
+  ASSERT_TRUE(Serve([&] { return plot->RowCount.load() == 4; }));
+  AxisLimits limits;
+  plot->GetRange(limits);
+  EXPECT_EQ(limits.MaxX, 4.0);
+  EXPECT_EQ(limits.MaxY, 3.5f) << "the decimal comma of the lines that came later";
+  EXPECT_EQ(plot->ColumnCount.load(), 2);
+  EXPECT_TRUE(AbortFileOp());
+  CloseFollow();
+  EXPECT_TRUE(capture.Messages().empty());
+}
+
 TEST_F(FollowThreadTest, AReplacedFileIsHandedBackToBeReadAgain) {
   for (const std::uint32_t operation : {FS_READTEXT, FS_READBINARY}) {
     SCOPED_TRACE(operation);
