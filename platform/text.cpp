@@ -6,6 +6,7 @@
 #include <QFontMetrics>
 #include <QImage>
 #include <QPainter>
+#include <QStringDecoder>
 #include <algorithm>
 #include <charconv>
 
@@ -54,8 +55,14 @@ QFont FontOfPs(Ps& ps) {
   return FontOf(kDefaultFont);
 }
 
+// Text is UTF-8 (column names from files, the ellipsis of a cut name); bytes that are not
+// UTF-8 are shown as Latin-1 rather than lost.
 QString ToQString(std::string_view text) {
-  return QString::fromLatin1(text.data(), static_cast<qsizetype>(text.size()));
+  const QByteArrayView bytes(text.data(), static_cast<qsizetype>(text.size()));
+  QStringDecoder utf8(QStringConverter::Utf8, QStringConverter::Flag::Stateless);
+  QString decoded = utf8(bytes);
+  if (!utf8.hasError()) return decoded;
+  return QString::fromLatin1(bytes);
 }
 
 // A painter on the target's canvas, clipped to it.

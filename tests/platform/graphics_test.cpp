@@ -259,6 +259,19 @@ TEST_F(GraphicsTest, BitBltSavesAndRestoresThePelsBeneathAWindow) {
   EXPECT_FALSE(pm::BitBlt(hpsMemory, ps, stretch, pm::ROP_SRCCOPY, pm::BBO_IGNORE));
 }
 
+// Text is taken as UTF-8, and bytes that are not UTF-8 as Latin-1: an e with an accent is
+// one character either way, and a cut name's ellipsis is one character, not three.
+TEST_F(GraphicsTest, TextIsUtf8WithLatin1ForBytesThatAreNot) {
+  ASSERT_TRUE(pm::SetPresParam(client, pm::PP_FONTNAMESIZE, "8.Helv"));
+  const auto width = [&](std::string_view text) {
+    pm::TextBox box;
+    EXPECT_TRUE(pm::QueryTextBox(hpsClient, text, &box));
+    return box.concat.x;
+  };
+  EXPECT_EQ(width("caf\xC3\xA9"), width("caf\xE9"));
+  EXPECT_LT(width("\xE2\x80\xA6"), width("...") + width("."));
+}
+
 TEST_F(GraphicsTest, TextBoxesDescribeWhatCharStringDraws) {
   ASSERT_GT(pm::QueryFonts(hpsClient, "Helv"), 0);
   ASSERT_TRUE(pm::SetPresParam(client, pm::PP_FONTNAMESIZE, "8.Helv"));
