@@ -86,30 +86,6 @@ void ServeUntilFilesRead(pm::Hev step) {
   ServeMainQueue();
 }
 
-// The line's files, opened, as the read queue takes them: the first opened (its binary
-// data replacing the loaded data unless appended), the others imported. False, having
-// said which on stderr, when one does not open.
-bool OpenFiles(const CommandLine& line, std::vector<QueuedFile>& files) {
-  for (const std::string& path : line.files) {
-    OpenedFile file(OpenForReading(path));
-    if (!file) {
-      std::fprintf(stderr, "tracely: %s: File cannot be opened\n", path.c_str());
-      return false;
-    }
-    QueuedFile queued;
-    queued.path = path;
-    queued.file = std::move(file);
-    queued.opens = files.empty();
-    if (line.binary) {
-      queued.binary = BinaryReadParams{line.binary->columnCount, line.binary->incrementCol1 ? 1 : 0,
-                                       line.binary->elementType};
-      queued.clears = !line.binary->appendToExisting;
-    }
-    files.push_back(std::move(queued));
-  }
-  return true;
-}
-
 // Gives the client the asked-for size, keeping the frame's parts around it.
 void SizeClient(pm::SizeL size) {
   pm::RectL frame;
@@ -126,7 +102,7 @@ void SizeClient(pm::SizeL size) {
 int RunPicture(const CommandLine& line) {
   for (const std::string& note : line.notes) std::fprintf(stderr, "tracely: %s\n", note.c_str());
   std::vector<QueuedFile> files;
-  if (!OpenFiles(line, files)) return 2;
+  if (!OpenCommandLineFiles(line, files)) return 2;
   const PictureOption& picture = *line.picture;
   setenv("QT_QPA_PLATFORM", "offscreen", 1);  // before Qt starts: no display is needed
   SetMessageHandler(&ReportToStderr);

@@ -1,8 +1,10 @@
 #include "shell/read_queue.h"
 
+#include <cstdio>
 #include <deque>
 #include <filesystem>
 
+#include "files/data_file.h"
 #include "files/file_select.h"
 #include "files/file_thread.h"
 #include "shell/follow_command.h"
@@ -67,4 +69,25 @@ void ForgetQueuedFiles() {
 
 std::size_t QueuedFileCount() {
   return waiting.size();
+}
+
+bool OpenCommandLineFiles(const CommandLine& line, std::vector<QueuedFile>& files) {
+  for (const std::string& path : line.files) {
+    OpenedFile file(OpenForReading(path));
+    if (!file) {
+      std::fprintf(stderr, "tracely: %s: File cannot be opened\n", path.c_str());
+      return false;
+    }
+    QueuedFile queued;
+    queued.path = path;
+    queued.file = std::move(file);
+    queued.opens = files.empty();
+    if (line.binary) {
+      queued.binary = BinaryReadParams{line.binary->columnCount, line.binary->incrementCol1 ? 1 : 0,
+                                       line.binary->elementType};
+      queued.clears = !line.binary->appendToExisting;
+    }
+    files.push_back(std::move(queued));
+  }
+  return true;
 }

@@ -13,6 +13,7 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "shell/command_line.h"
 
 struct FileCloser {
   void operator()(std::FILE* file) const { std::fclose(file); }
@@ -35,3 +36,8 @@ void ReadQueuedFiles();
 // The files still waiting, closed unread: a command has taken over the file worker.
 void ForgetQueuedFiles();
 std::size_t QueuedFileCount();
+
+// The files of the command line, opened in its order: the first opens (as binary when
+// --binary says so, its data replacing the loaded data unless appended), the others are
+// imported. False, having said which on stderr, when one does not open.
+bool OpenCommandLineFiles(const CommandLine& line, std::vector<QueuedFile>& files);

@@ -218,23 +218,7 @@ int RunTracely(const CommandLine& line) {
   }
   for (const std::string& note : line.notes) std::fprintf(stderr, "tracely: %s\n", note.c_str());
   std::vector<QueuedFile> files;
-  for (const std::string& path : line.files) {
-    OpenedFile file(OpenForReading(path));
-    if (!file) {
-      std::fprintf(stderr, "tracely: %s: File cannot be opened\n", path.c_str());
-      return 2;
-    }
-    QueuedFile queued;
-    queued.path = path;
-    queued.file = std::move(file);
-    queued.opens = files.empty();
-    if (line.binary) {
-      queued.binary = BinaryReadParams{line.binary->columnCount, line.binary->incrementCol1 ? 1 : 0,
-                                       line.binary->elementType};
-      queued.clears = !line.binary->appendToExisting;
-    }
-    files.push_back(std::move(queued));
-  }
+  if (!OpenCommandLineFiles(line, files)) return 2;
   KeptSettings kept = ReadKeptSettings();
   if (line.binary) kept.binary = BinaryChoicesOf(*line.binary);
   if (line.follow) kept.follow = true;
