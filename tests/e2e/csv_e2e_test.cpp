@@ -98,6 +98,17 @@ struct CsvTest : ::testing::Test {
         << "no " << path << ", " << display.KeepScreen("saving");
     return SaveDir::Read(path);
   }
+  // The settled legend picture of a file just opened, once the client no longer shows
+  // before, the picture of the file it replaces: until the read has drawn, the old one
+  // stays. Null when it does not change or settle in time.
+  QImage LegendChangedFrom(const QImage& before) {
+    const Client& c = tracely.client;
+    const QImage changed = display.WaitForScreen([&](const QImage& s) {
+      return c.ScalesShown(s) && c.Pixel(s, c.width - 7, c.height - 7) == kPaleGray &&
+             c.Picture(s) != before;
+    });
+    return changed.isNull() ? QImage() : tracely.SettledWithLegend();
+  }
   void Open(const std::string& name) {
     ASSERT_TRUE(tracely.Menu("f", "o"));
     ASSERT_TRUE(tracely.ChooseFile(kOpenTitle, name));
@@ -111,6 +122,12 @@ TEST_F(CsvTest, ACsvFileWithAHeaderIsDrawnAndSavesAndReadsBackItsNames) {
                    .isNull())
       << "the CSV file is not drawn, " << display.KeepScreen("csv drawn");
 
+  // The Headings legend names the column as the header does: not as the same numbers
+  // without a header have it.
+  ASSERT_TRUE(tracely.Menu("o", "h"));
+  const QImage named = tracely.SettledWithLegend();
+  ASSERT_FALSE(named.isNull()) << "no legend, " << display.KeepScreen("csv legend");
+
   const std::string csv = SaveAs("saved.csv");
   EXPECT_EQ(FirstLine(csv), "time,volts,amps");
   EXPECT_TRUE(SameRows(RowsAfterFirstLine(csv, ','))) << csv;
@@ -119,8 +136,20 @@ TEST_F(CsvTest, ACsvFileWithAHeaderIsDrawnAndSavesAndReadsBackItsNames) {
   EXPECT_EQ(FirstLine(dat), "#\ttime\tvolts\tamps");
   EXPECT_TRUE(SameRows(RowsAfterFirstLine(dat, '\t'))) << dat;
 
-  // Each saved file, opened again, has its names: the next save writes them.
+  std::string plain = csv.substr(csv.find('\n') + 1);
+  SaveDir::Write(dir / "plain.csv", "\n" + plain);  // the numbers without their names
+  Open("plain.csv");
+  const QImage unnamed = LegendChangedFrom(named);
+  ASSERT_FALSE(unnamed.isNull()) << "the legend does not show the header's names, "
+                                 << display.KeepScreen("plain legend");
+  EXPECT_NE(unnamed, named);
+
+  // Each saved file, opened again, has its names: its legend is the CSV file's, and the
+  // next save writes them.
   Open("saved.dat");
+  const QImage fromDatLegend = LegendChangedFrom(unnamed);
+  EXPECT_EQ(fromDatLegend, named) << "the names did not come back, "
+                                  << display.KeepScreen("saved.dat legend");
   const std::string fromDat = SaveAs("again.csv");
   EXPECT_EQ(FirstLine(fromDat), "time,volts,amps");
   EXPECT_TRUE(SameRows(RowsAfterFirstLine(fromDat, ',')));

@@ -21,8 +21,6 @@ namespace {
 
 using namespace e2e;
 
-constexpr QRgb kPaleGray = 0xCCCCCC;  // the legend's outline
-
 using Bytes = std::vector<unsigned char>;
 
 void PutBytes(Bytes& b, const void* value, std::size_t size) {
@@ -85,25 +83,6 @@ struct ClipboardOwner {
   }
 };
 
-// The picture of copy's client once it has settled with the legend drawn: the scales
-// shown, the legend's outline in the upper right corner, and the same picture in two
-// screenshots in a row. Null when it does not settle in time.
-QImage SettledWithLegend(const XDisplay& display, const RunningCopy& copy) {
-  QImage last;
-  const QImage shot = display.WaitForScreen([&](const QImage& s) {
-    const Client& c = copy.client;
-    if (!c.ScalesShown(s) || c.Pixel(s, c.width - 7, c.height - 7) != kPaleGray) {
-      last = QImage();
-      return false;
-    }
-    const QImage now = c.Picture(s);
-    const bool settled = !last.isNull() && now == last;
-    last = now;
-    return settled;
-  });
-  return shot.isNull() ? QImage() : copy.client.Picture(shot);
-}
-
 TEST(NamesTest, NamesPastedFromAnotherCopyShowInItsLegend) {
   XDisplay display;
   ASSERT_TRUE(display.ok()) << "no Xvfb";
@@ -138,7 +117,7 @@ TEST(NamesTest, NamesPastedFromAnotherCopyShowInItsLegend) {
       << "the columns are not on the clipboard";
   ASSERT_TRUE(second.Menu("s", "p"));
   ASSERT_TRUE(second.Menu("o", "h"));
-  const QImage unnamed = SettledWithLegend(display, second);
+  const QImage unnamed = second.SettledWithLegend();
   ASSERT_FALSE(unnamed.isNull()) << "no legend for the unnamed columns, "
                                  << display.KeepScreen("unnamed");
 
@@ -147,7 +126,7 @@ TEST(NamesTest, NamesPastedFromAnotherCopyShowInItsLegend) {
   ASSERT_TRUE(WaitFor(namesOnTheClipboard)) << "the names are not on the clipboard";
   ASSERT_TRUE(first.Menu("s", "p"));
   ASSERT_TRUE(first.Menu("o", "h"));
-  const QImage shown = SettledWithLegend(display, first);
+  const QImage shown = first.SettledWithLegend();
   ASSERT_FALSE(shown.isNull()) << "no legend in the first copy, " << display.KeepScreen("named");
   EXPECT_NE(shown, unnamed) << "the legend does not show the names, "
                             << display.KeepScreen("named");
@@ -175,7 +154,7 @@ TEST(NamesTest, NamesPastedFromAnotherCopyShowInItsLegend) {
                    .isNull())
       << "the legend stayed after reading X alone, " << display.KeepScreen("x_alone");
   ASSERT_TRUE(second.Menu("s", "p"));
-  const QImage pasted = SettledWithLegend(display, second);
+  const QImage pasted = second.SettledWithLegend();
   ASSERT_FALSE(pasted.isNull()) << "no legend in the second copy, " << display.KeepScreen("pasted");
   EXPECT_EQ(pasted, shown) << "the second copy does not show the names, "
                            << display.KeepScreen("pasted");

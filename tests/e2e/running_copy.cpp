@@ -132,4 +132,20 @@ Rect RunningCopy::Geometry() const {
   return display_->ChooseFile(program->pid(), title, name);
 }
 
+QImage RunningCopy::SettledWithLegend() const {
+  QImage last;
+  const QImage shot = display_->WaitForScreen([&](const QImage& s) {
+    if (!client.ScalesShown(s) ||
+        client.Pixel(s, client.width - 7, client.height - 7) != kPaleGray) {
+      last = QImage();
+      return false;
+    }
+    const QImage now = client.Picture(s);
+    const bool settled = !last.isNull() && now == last;
+    last = now;
+    return settled;
+  });
+  return shot.isNull() ? QImage() : client.Picture(shot);
+}
+
 }  // namespace e2e

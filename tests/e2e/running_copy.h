@@ -19,6 +19,7 @@ constexpr QRgb kBlack = 0x000000;
 constexpr QRgb kWhite = 0xFFFFFF;
 constexpr QRgb kGreen = 0x00FF00;
 constexpr QRgb kBlue = 0x0000FF;
+constexpr QRgb kPaleGray = 0xCCCCCC;  // the legend's outline
 
 // The colour of a screen pel; one no picture has outside the image.
 QRgb At(const QImage& image, int x, int y);
@@ -67,6 +68,10 @@ class RunningCopy {
   ::testing::AssertionResult Menu(const std::string& pullDown, const std::string& item) const;
   // The file dialog of this copy answered with name (XDisplay::ChooseFile).
   ::testing::AssertionResult ChooseFile(const std::string& title, const std::string& name) const;
+  // The client's picture once it has settled with the Headings legend drawn: the scales
+  // shown, the legend's outline in the upper right corner, and the same picture in two
+  // screenshots in a row. Null when it does not settle in time.
+  QImage SettledWithLegend() const;
 
   std::optional<Program> program;
   unsigned long window = 0;
