@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
@@ -26,6 +27,7 @@
 namespace {
 
 using text_scan::ScanEnd;
+using Clock = std::chrono::steady_clock;
 
 // Reads at most n bytes at offset `at`; fewer only at the end of the file (it may have
 // shrunk since it was measured) or on a read error.
@@ -194,6 +196,7 @@ struct Piece {
   ScanEnd scanEnd = ScanEnd::DataEnd;
   bool endsData = false;             // a Ctrl-Z, or the file's early end: nothing after it is data
   bool first = false;                // the read's first piece, which starts at its begin
+  Clock::duration parseTime{};       // how long its parse took, waits for a core included
   std::atomic<bool> claimed{false};  // a pool thread or the worker parses it
   bool done = false;                 // under Pieces::mutex
 };
@@ -229,6 +232,7 @@ struct Pieces {
 };
 
 void ParsePiece(Pieces& shared, Piece& piece) {
+  const Clock::time_point start = Clock::now();
   if (shared.cancelled.load(std::memory_order_relaxed) || FileOpStopRequested(shared.state)) {
     piece.scanEnd = ScanEnd::Stopped;
     return;
@@ -251,6 +255,7 @@ void ParsePiece(Pieces& shared, Piece& piece) {
   if (text_scan::Bytes bytes = scan.TakeBytes(); bytes.size() == text_scan::kChunkBufferSize)
     spare = std::move(bytes);
   piece.endsData = scan.EndedAtCtrlZ() || source.ShortRead();
+  piece.parseTime = Clock::now() - start;
 }
 
 class PieceRead {
@@ -278,16 +283,22 @@ class PieceRead {
   }
 
   // Pieces are handed to the pool a batch at a time (half as many as it has threads),
-  // each batch for the price of one wake, while up to `window` are in flight.
+  // each batch for the price of one wake, while up to `window` are in flight: two for
+  // each thread that may parse, the worker included, and one.
   std::int32_t Run() {
     const std::size_t threads = static_cast<std::size_t>(std::max(ReadPoolThreads(), 1));
-    const std::size_t window = 2 * threads + 1;
+    const std::size_t window = 2 * (threads + 1) + 1;
     const std::size_t batch = (threads + 1) / 2;
     Submit(window);
     for (std::uint64_t k = 0; k < pieceCount_; ++k) {
       const std::shared_ptr<Piece> piece = Take();
       if (inFlight_.size() + batch <= window) Submit(window - inFlight_.size());
-      if (const std::optional<ScanEnd> end = Add(*piece))
+      const Clock::time_point start = Clock::now();
+      const std::optional<ScanEnd> ending = Add(*piece);
+      addTime_ += Clock::now() - start;
+      parseTime_ += piece->parseTime;
+      ++addedPieces_;
+      if (const std::optional<ScanEnd> end = ending)
         return text_scan::FinishTextRead(op_, batch_, *end);
     }
     return text_scan::FinishTextRead(op_, batch_, ScanEnd::DataEnd);
@@ -339,9 +350,7 @@ class PieceRead {
 
   // The next piece in file order, once it is parsed. Meanwhile the worker parses it
   // when no pool thread has begun it, and otherwise a later piece that none has begun,
-  // the latest first, but only while the pool is behind (more such pieces than it has
-  // threads): a piece takes many times longer to parse than to add, so a worker that
-  // parses while the pool keeps up only holds back the pieces that are ready.
+  // the latest first, while the pool cannot keep it busy (WorkerParses).
   std::shared_ptr<Piece> Take() {
     std::shared_ptr<Piece> piece = std::move(inFlight_.front());
     inFlight_.pop_front();
@@ -352,7 +361,7 @@ class PieceRead {
       }
       Piece* unclaimed =
           piece->claimed.exchange(true, std::memory_order_acq_rel) ? nullptr : piece.get();
-      if (!unclaimed && PoolBehind()) {
+      if (!unclaimed && WorkerParses()) {
         for (auto later = inFlight_.rbegin(); !unclaimed && later != inFlight_.rend(); ++later)
           if (!(*later)->claimed.exchange(true, std::memory_order_acq_rel))
             unclaimed = later->get();
@@ -367,13 +376,15 @@ class PieceRead {
     return piece;
   }
 
-  // Whether more pieces in flight wait for a thread than the pool has threads.
-  bool PoolBehind() const {
-    const std::size_t threads = static_cast<std::size_t>(std::max(ReadPoolThreads(), 1));
-    std::size_t waiting = 0;
-    for (const std::shared_ptr<Piece>& later : inFlight_)
-      if (!later->claimed.load(std::memory_order_relaxed) && ++waiting > threads) return true;
-    return false;
+  // Whether the worker, waiting for the next piece, is to parse a later one: while the
+  // pool's threads together parse pieces more slowly than the worker adds them, at the
+  // pace of the pieces added so far, it would otherwise idle; once they are faster, the
+  // adding bounds the read, and a piece the worker parsed would only hold it back.
+  // Before the first piece is added it parses: its first wait lasts a parse anyway.
+  bool WorkerParses() const {
+    if (addedPieces_ == 0) return true;
+    const auto threads = std::max(ReadPoolThreads(), 1);
+    return threads * addTime_ < parseTime_;
   }
 
   // Adds the piece's rows, a run at a time, as the one-thread read adds them; how the
@@ -437,6 +448,10 @@ class PieceRead {
   std::uint64_t next_ = 0;
   std::deque<std::shared_ptr<Piece>> inFlight_;  // a task holds its piece too
   std::int64_t row_;
+  // The pace so far: pieces added, the time their adding took, and their parse time.
+  std::uint64_t addedPieces_ = 0;
+  Clock::duration addTime_{};
+  Clock::duration parseTime_{};
 };
 
 bool RegularFile(std::FILE* file, std::uint64_t& begin, std::uint64_t& end) {
