@@ -454,6 +454,9 @@ class PieceRead {
   Clock::duration parseTime_{};
 };
 
+std::atomic<std::uint64_t> readsInPieces{0};
+std::atomic<std::uint64_t> readsOnOneThread{0};
+
 bool RegularFile(std::FILE* file, std::uint64_t& begin, std::uint64_t& end) {
   struct stat info {};
   const int fd = fileno(file);
@@ -476,7 +479,15 @@ std::int32_t ReadTextFileInPieces(const FileOp& op, std::size_t pieceSize, std::
 std::int32_t ReadTextFileOnAllCores(const FileOp& op) {
   std::uint64_t begin = 0, end = 0;
   if (ReadPoolThreads() == 0 || !RegularFile(op.file, begin, end) ||
-      end - begin < 2 * kTextPieceSize)
+      end - begin < 2 * kTextPieceSize) {
+    readsOnOneThread.fetch_add(1, std::memory_order_relaxed);
     return ReadTextFile(op);
+  }
+  readsInPieces.fetch_add(1, std::memory_order_relaxed);
   return ReadTextFileInPieces(op, kTextPieceSize);
+}
+
+TextReadWays TextReadWaysTaken() {
+  return {readsInPieces.load(std::memory_order_relaxed),
+          readsOnOneThread.load(std::memory_order_relaxed)};
 }
