@@ -377,14 +377,15 @@ class PieceRead {
   }
 
   // Whether the worker, waiting for the next piece, is to parse a later one: while the
-  // pool's threads together parse pieces more slowly than the worker adds them, at the
-  // pace of the pieces added so far, it would otherwise idle; once they are faster, the
-  // adding bounds the read, and a piece the worker parsed would only hold it back.
-  // Before the first piece is added it parses: its first wait lasts a parse anyway.
+  // pool's threads together parse pieces clearly more slowly than the worker adds them
+  // (by half, at the pace of the pieces added so far), it would otherwise idle much of
+  // the time. Nearer the balance a piece it parsed would hold back the adding, which
+  // then bounds the read, for longer than the wait it fills, and before the first piece
+  // is added there is no pace to go by.
   bool WorkerParses() const {
-    if (addedPieces_ == 0) return true;
+    if (addedPieces_ == 0) return false;
     const auto threads = std::max(ReadPoolThreads(), 1);
-    return threads * addTime_ < parseTime_;
+    return 2 * threads * addTime_ < parseTime_;
   }
 
   // Adds the piece's rows, a run at a time, as the one-thread read adds them; how the
