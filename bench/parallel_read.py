@@ -36,7 +36,7 @@ def cpu_seconds(runs, name):
     """The median CPU time of all threads per read of the named benchmark."""
     for run in runs:
         if run["name"].endswith("_median") and run["run_name"] == name:
-            return run["cpu_ms_per_read"] / 1e3
+            return run.get("cpu_ms_per_read", float("nan")) / 1e3  # nan: a build without it
     return float("nan")
 
 
@@ -48,16 +48,17 @@ def paired(bench, data, rounds, cores=None):
     """Both reads, one process a round (three repetitions of each, back to back), so that
     a burst of load from elsewhere falls on one round's pair rather than on one read of
     all rounds: the medians over the rounds of each read's time, of the ratio of the
-    pair and of the CPU time of the read on all cores."""
-    ones, alls, ratios, cpus = [], [], [], []
+    pair and of the CPU time of each read."""
+    ones, alls, ratios, cpus, cpu_ones = [], [], [], [], []
     for _ in range(rounds):
         found, runs = medians(bench, data, 3, "BM_ReadText(OnAllCores)?/0/", cores)
         ones.append(found[ONE])
         alls.append(found[ALL])
         ratios.append(found[ONE] / found[ALL])
         cpus.append(cpu_seconds(runs, ALL))
+        cpu_ones.append(cpu_seconds(runs, ONE))
     return (statistics.median(ones), statistics.median(alls), statistics.median(ratios),
-            statistics.median(cpus), cpu_seconds(runs, ONE))
+            statistics.median(cpus), statistics.median(cpu_ones))
 
 
 def cat_seconds(path, repetitions):
