@@ -4,6 +4,7 @@
 //   bench_files [--data=DIR] [benchmark options]
 #include <benchmark/benchmark.h>
 #include <malloc.h>
+#include <sys/resource.h>
 
 #include <algorithm>
 #include <atomic>
@@ -61,6 +62,14 @@ void Close() {
   dataFile = nullptr;
 }
 
+// CPU time of the whole process (every thread of it) so far, in milliseconds.
+double ProcessCpuMs() {
+  rusage usage{};
+  getrusage(RUSAGE_SELF, &usage);
+  const auto ms = [](const timeval& t) { return t.tv_sec * 1e3 + t.tv_usec / 1e3; };
+  return ms(usage.ru_utime) + ms(usage.ru_stime);
+}
+
 void LoadText(PlotManager& plot) {
   plot.ClearBuff();
   dataFile = std::fopen(DataPath("big.txt").c_str(), "r");
@@ -73,14 +82,15 @@ void LoadText(PlotManager& plot) {
 // One read per iteration, into a store emptied with ClearBuff (a reload, arg 0) or
 // into a new store whose memory still has to come from the system (arg 1). Besides
 // the speed it reports the store's memory per value: the heap it allocated during
-// the read and the slabs it holds.
+// the read and the slabs it holds, and the CPU time of all its threads per read (which,
+// beside the one-thread read's, shows what spreading the work costs in work).
 template <class Read>
 void ReadIntoStore(benchmark::State& state, const char* name, const char* mode, Read read) {
   const std::string path = DataPath(name);
   const long bytes = FileSize(path);
   const bool freshStore = state.range(0) != 0;
   auto plot = std::make_unique<PlotManager>();
-  double heapPerValue = 0.0, slabPerValue = 0.0;
+  double heapPerValue = 0.0, slabPerValue = 0.0, cpuMs = 0.0;
   for (auto _ : state) {
     state.PauseTiming();
     if (freshStore) {
@@ -91,9 +101,11 @@ void ReadIntoStore(benchmark::State& state, const char* name, const char* mode, 
     }
     const std::size_t heapBefore = mallinfo2().uordblks;
     if (!Open(state, path, mode)) return;
+    const double cpuBefore = ProcessCpuMs();
     state.ResumeTiming();
     benchmark::DoNotOptimize(read(*plot));
     state.PauseTiming();
+    cpuMs += ProcessCpuMs() - cpuBefore;
     Close();
     const double values = static_cast<double>(plot->ColumnCount) * plot->RowCount;
     heapPerValue = static_cast<double>(mallinfo2().uordblks - heapBefore) / values;
@@ -104,6 +116,8 @@ void ReadIntoStore(benchmark::State& state, const char* name, const char* mode, 
   state.counters["rows"] = plot->RowCount.load();
   state.counters["heap_B_per_value"] = heapPerValue;
   state.counters["store_B_per_value"] = slabPerValue;
+  state.counters["cpu_ms_per_read"] =
+      cpuMs / static_cast<double>(std::max<benchmark::IterationCount>(state.iterations(), 1));
 }
 
 void BM_ReadText(benchmark::State& state) {

@@ -5,6 +5,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <chrono>
 #include <condition_variable>
 #include <cstdio>
 #include <cstring>
@@ -28,6 +29,7 @@
 namespace {
 
 using text_scan::ScanEnd;
+using Clock = std::chrono::steady_clock;
 
 // Reads at most n bytes at offset `at`; fewer only at the end of the file (it may have
 // shrunk since it was measured) or on a read error.
@@ -196,6 +198,7 @@ struct Piece {
   ScanEnd scanEnd = ScanEnd::DataEnd;
   bool endsData = false;             // a Ctrl-Z, or the file's early end: nothing after it is data
   bool first = false;                // the read's first piece, which starts at its begin
+  Clock::duration parseTime{};       // how long its parse took, waits for a core included
   std::atomic<bool> claimed{false};  // a pool thread or the worker parses it
   bool done = false;                 // under Pieces::mutex
 };
@@ -231,6 +234,7 @@ struct Pieces {
 };
 
 void ParsePiece(Pieces& shared, Piece& piece) {
+  const Clock::time_point start = Clock::now();
   if (shared.cancelled.load(std::memory_order_relaxed) || FileOpStopRequested(shared.state)) {
     piece.scanEnd = ScanEnd::Stopped;
     return;
@@ -253,6 +257,7 @@ void ParsePiece(Pieces& shared, Piece& piece) {
   if (text_scan::Bytes bytes = scan.TakeBytes(); bytes.size() == text_scan::kChunkBufferSize)
     spare = std::move(bytes);
   piece.endsData = scan.EndedAtCtrlZ() || source.ShortRead();
+  piece.parseTime = Clock::now() - start;
 }
 
 class PieceRead {
@@ -280,16 +285,22 @@ class PieceRead {
   }
 
   // Pieces are handed to the pool a batch at a time (half as many as it has threads),
-  // each batch for the price of one wake, while up to `window` are in flight.
+  // each batch for the price of one wake, while up to `window` are in flight: two for
+  // each thread that may parse, the worker included, and one.
   std::int32_t Run() {
     const std::size_t threads = static_cast<std::size_t>(std::max(ReadPoolThreads(), 1));
-    const std::size_t window = 2 * threads + 1;
+    const std::size_t window = 2 * (threads + 1) + 1;
     const std::size_t batch = (threads + 1) / 2;
     Submit(window);
     for (std::uint64_t k = 0; k < pieceCount_; ++k) {
       const std::shared_ptr<Piece> piece = Take();
       if (inFlight_.size() + batch <= window) Submit(window - inFlight_.size());
-      if (const std::optional<ScanEnd> end = Add(*piece))
+      const Clock::time_point start = Clock::now();
+      const std::optional<ScanEnd> ending = Add(*piece);
+      addTime_ += Clock::now() - start;
+      parseTime_ += piece->parseTime;
+      ++addedPieces_;
+      if (const std::optional<ScanEnd> end = ending)
         return text_scan::FinishTextRead(op_, batch_, *end);
       SetBytesRead(piece->end - begin_);
     }
@@ -342,9 +353,7 @@ class PieceRead {
 
   // The next piece in file order, once it is parsed. Meanwhile the worker parses it
   // when no pool thread has begun it, and otherwise a later piece that none has begun,
-  // the latest first, but only while the pool is behind (more such pieces than it has
-  // threads): a piece takes many times longer to parse than to add, so a worker that
-  // parses while the pool keeps up only holds back the pieces that are ready.
+  // the latest first, while the pool cannot keep it busy (WorkerParses).
   std::shared_ptr<Piece> Take() {
     std::shared_ptr<Piece> piece = std::move(inFlight_.front());
     inFlight_.pop_front();
@@ -355,7 +364,7 @@ class PieceRead {
       }
       Piece* unclaimed =
           piece->claimed.exchange(true, std::memory_order_acq_rel) ? nullptr : piece.get();
-      if (!unclaimed && PoolBehind()) {
+      if (!unclaimed && WorkerParses()) {
         for (auto later = inFlight_.rbegin(); !unclaimed && later != inFlight_.rend(); ++later)
           if (!(*later)->claimed.exchange(true, std::memory_order_acq_rel))
             unclaimed = later->get();
@@ -370,13 +379,16 @@ class PieceRead {
     return piece;
   }
 
-  // Whether more pieces in flight wait for a thread than the pool has threads.
-  bool PoolBehind() const {
-    const std::size_t threads = static_cast<std::size_t>(std::max(ReadPoolThreads(), 1));
-    std::size_t waiting = 0;
-    for (const std::shared_ptr<Piece>& later : inFlight_)
-      if (!later->claimed.load(std::memory_order_relaxed) && ++waiting > threads) return true;
-    return false;
+  // Whether the worker, waiting for the next piece, is to parse a later one: while the
+  // pool's threads together parse pieces clearly more slowly than the worker adds them
+  // (by half, at the pace of the pieces added so far), it would otherwise idle much of
+  // the time. Nearer the balance a piece it parsed would hold back the adding, which
+  // then bounds the read, for longer than the wait it fills, and before the first piece
+  // is added there is no pace to go by.
+  bool WorkerParses() const {
+    if (addedPieces_ == 0) return false;
+    const auto threads = std::max(ReadPoolThreads(), 1);
+    return 2 * threads * addTime_ < parseTime_;
   }
 
   // Adds the piece's rows, a run at a time, as the one-thread read adds them; how the
@@ -440,7 +452,14 @@ class PieceRead {
   std::uint64_t next_ = 0;
   std::deque<std::shared_ptr<Piece>> inFlight_;  // a task holds its piece too
   std::int64_t row_;
+  // The pace so far: pieces added, the time their adding took, and their parse time.
+  std::uint64_t addedPieces_ = 0;
+  Clock::duration addTime_{};
+  Clock::duration parseTime_{};
 };
+
+std::atomic<std::uint64_t> readsInPieces{0};
+std::atomic<std::uint64_t> readsOnOneThread{0};
 
 bool RegularFile(std::FILE* file, std::uint64_t& begin, std::uint64_t& end) {
   struct stat info {};
@@ -500,7 +519,15 @@ std::int32_t ReadTextFileInPieces(const FileOp& op, std::size_t pieceSize, std::
 std::int32_t ReadTextFileOnAllCores(const FileOp& op) {
   std::uint64_t begin = 0, end = 0;
   if (ReadPoolThreads() == 0 || !RegularFile(op.file, begin, end) ||
-      end - begin < 2 * kTextPieceSize)
+      end - begin < 2 * kTextPieceSize) {
+    readsOnOneThread.fetch_add(1, std::memory_order_relaxed);
     return ReadTextFile(op);
+  }
+  readsInPieces.fetch_add(1, std::memory_order_relaxed);
   return ReadTextFileInPieces(op, kTextPieceSize);
+}
+
+TextReadWays TextReadWaysTaken() {
+  return {readsInPieces.load(std::memory_order_relaxed),
+          readsOnOneThread.load(std::memory_order_relaxed)};
 }

@@ -16,6 +16,14 @@ inline constexpr std::size_t kTextPieceSize = 1024 * 1024;
 // to gain from it, else through ReadTextFile (pipes, devices, small files, one core).
 std::int32_t ReadTextFileOnAllCores(const FileOp& op);
 
+// How many reads through ReadTextFileOnAllCores went each way since the process started,
+// so that a test can see which way a read went without timing it.
+struct TextReadWays {
+  std::uint64_t inPieces = 0;
+  std::uint64_t oneThread = 0;
+};
+TextReadWays TextReadWaysTaken();
+
 // The read in pieces of about pieceSize bytes, whatever the file's size; op.file must be
 // a regular file. Reads from the file's position up to the size it has at the start, and
 // leaves the position alone. Results as ReadTextFile's, whose firstRow it takes too.
