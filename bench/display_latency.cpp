@@ -20,6 +20,7 @@
 #include "app/app_state.h"
 #include "app/drawing_messages.h"
 #include "app/report.h"
+#include "bench/bench_program.h"
 #include "display/drawing_thread.h"
 #include "display/scale_windows.h"
 #include "display/view_scroll_bar.h"
@@ -201,30 +202,6 @@ void Drive(int loads) {
   pm::Terminate(hab);
 }
 
-bool StartUp() {
-  App.habMain = pm::Initialize(0);
-  App.hmqMain = pm::CreateMsgQueue(App.habMain, 0);
-  if (!pm::RegisterClass(App.habMain, "ParentClass", &ClientProc, pm::CS_SIZEREDRAW, 0))
-    return false;
-  App.hwndFrame = pm::CreateStdWindow(pm::HWND_DESKTOP, 0, 0, "ParentClass", "Tracely bench", 0, 0,
-                                      &App.hwndClient);
-  App.hpsClient = pm::CreatePS(App.habMain, pm::OpenWindowDC(App.hwndClient), {0, 0},
-                               pm::PU_PELS | pm::GPIA_ASSOC);
-  if (!App.hwndFrame || !App.hpsClient) return false;
-  static const auto plot = std::make_unique<PlotManager>();
-  App.pPlot = plot.get();
-  if (pm::CreateThread(&App.tidDraw, &DrawingThread, 0, 0, 8192) != pm::NO_ERROR) return false;
-  if (pm::CreateThread(&App.tidFile, &FileThread, 0, 0, 8192) != pm::NO_ERROR) return false;
-  pm::Hev hev;
-  if (pm::CreateEventSem("\\sem32\\files", &hev, 0, false) != pm::NO_ERROR) return false;
-  App.hevFiles = hev;
-  pm::RectL screen;
-  pm::QueryWindowRect(pm::HWND_DESKTOP, &screen);
-  App.hpsPaint = pm::CreatePS(App.habMain, {}, {screen.xRight, screen.yTop}, pm::PU_PELS);
-  // As start-up does: the label font resolves (which loads the font database) first.
-  return pm::QueryFonts(App.hpsPaint, "Helv") > 0 && RegisterScaleClass(App.habMain);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -234,7 +211,7 @@ int main(int argc, char** argv) {
     if (std::strncmp(argv[i], "--data=", 7) == 0) dataDir = argv[i] + 7;
     if (std::strncmp(argv[i], "--loads=", 8) == 0) loads = std::max(1, std::atoi(argv[i] + 8));
   }
-  if (!StartUp()) {
+  if (!StartBenchProgram(&ClientProc)) {
     std::fprintf(stderr, "start-up failed\n");
     return 1;
   }

@@ -24,6 +24,7 @@
 #include "app/client_messages.h"
 #include "app/drawing_messages.h"
 #include "app/report.h"
+#include "bench/bench_program.h"
 #include "display/drawing_thread.h"
 #include "display/scale_windows.h"
 #include "display/view_scroll_bar.h"
@@ -229,29 +230,6 @@ void Drive(double seconds, int rate, double idleSeconds, Figures& figures) {
   pm::Terminate(hab);
 }
 
-bool StartUp() {
-  App.habMain = pm::Initialize(0);
-  App.hmqMain = pm::CreateMsgQueue(App.habMain, 0);
-  if (!pm::RegisterClass(App.habMain, "ParentClass", &ClientProc, pm::CS_SIZEREDRAW, 0))
-    return false;
-  App.hwndFrame = pm::CreateStdWindow(pm::HWND_DESKTOP, 0, pm::FCF_HORZSCROLL, "ParentClass",
-                                      "Tracely bench", 0, 0, &App.hwndClient);
-  App.hpsClient = pm::CreatePS(App.habMain, pm::OpenWindowDC(App.hwndClient), {0, 0},
-                               pm::PU_PELS | pm::GPIA_ASSOC);
-  if (!App.hwndFrame || !App.hpsClient) return false;
-  static const auto plot = std::make_unique<PlotManager>();
-  App.pPlot = plot.get();
-  if (pm::CreateThread(&App.tidDraw, &DrawingThread, 0, 0, 8192) != pm::NO_ERROR) return false;
-  if (pm::CreateThread(&App.tidFile, &FileThread, 0, 0, 8192) != pm::NO_ERROR) return false;
-  pm::Hev hev;
-  if (pm::CreateEventSem("\\sem32\\files", &hev, 0, false) != pm::NO_ERROR) return false;
-  App.hevFiles = hev;
-  pm::RectL screen;
-  pm::QueryWindowRect(pm::HWND_DESKTOP, &screen);
-  App.hpsPaint = pm::CreatePS(App.habMain, {}, {screen.xRight, screen.yTop}, pm::PU_PELS);
-  return pm::QueryFonts(App.hpsPaint, "Helv") > 0 && RegisterScaleClass(App.habMain);
-}
-
 }  // namespace
 
 int main(int argc, char** argv) {
@@ -276,7 +254,7 @@ int main(int argc, char** argv) {
     std::fwrite(text.data(), 1, text.size(), out);
     std::fclose(out);
   }
-  if (!StartUp()) {
+  if (!StartBenchProgram(&ClientProc, pm::FCF_HORZSCROLL)) {
     std::fprintf(stderr, "start-up failed\n");
     return 1;
   }
