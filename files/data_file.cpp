@@ -46,3 +46,14 @@ bool AwaitData(std::FILE* file, const std::atomic<std::uint32_t>& state) {
   }
   return false;
 }
+
+std::size_t ReadAt(int fd, char* to, std::size_t n, std::uint64_t at) {
+  std::size_t got = 0;
+  while (got < n) {
+    const ssize_t r = pread(fd, to + got, n - got, static_cast<off_t>(at + got));
+    if (r < 0 && errno == EINTR) continue;
+    if (r <= 0) break;
+    got += static_cast<std::size_t>(r);
+  }
+  return got;
+}

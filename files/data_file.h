@@ -4,6 +4,7 @@
 #pragma once
 
 #include <atomic>
+#include <cstddef>
 #include <cstdint>
 #include <cstdio>
 #include <string>
@@ -17,3 +18,8 @@ std::FILE* OpenForReading(const std::string& path);
 // file; for a pipe until a writer has written or left, for a device until it has
 // input. False when an abort or an exit was asked for on state first.
 bool AwaitData(std::FILE* file, const std::atomic<std::uint32_t>& state);
+
+// Reads n bytes at offset at of the file fd into to, whatever the file's position, going
+// on after a short read or a signal; fewer only at the end of the file (it may have shrunk
+// since it was measured) or on a read error.
+std::size_t ReadAt(int fd, char* to, std::size_t n, std::uint64_t at);

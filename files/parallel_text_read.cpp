@@ -4,7 +4,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <cerrno>
 #include <chrono>
 #include <condition_variable>
 #include <cstdio>
@@ -17,6 +16,7 @@
 #include <vector>
 
 #include "app/app_state.h"
+#include "files/data_file.h"
 #include "files/read_pool.h"
 #include "files/read_progress.h"
 #include "files/row_batch.h"
@@ -30,19 +30,6 @@ namespace {
 
 using text_scan::ScanEnd;
 using Clock = std::chrono::steady_clock;
-
-// Reads at most n bytes at offset `at`; fewer only at the end of the file (it may have
-// shrunk since it was measured) or on a read error.
-std::size_t ReadAt(int fd, char* to, std::size_t n, std::uint64_t at) {
-  std::size_t got = 0;
-  while (got < n) {
-    const ssize_t r = pread(fd, to + got, n - got, static_cast<off_t>(at + got));
-    if (r < 0 && errno == EINTR) continue;
-    if (r <= 0) break;
-    got += static_cast<std::size_t>(r);
-  }
-  return got;
-}
 
 // The bytes of one piece: the lines that start in [begin, end), the first line of the
 // read counted as starting at its begin. Read with pread into the scan's own buffer, so
@@ -477,8 +464,8 @@ std::uint64_t AfterLastLineEnd(int fd, std::uint64_t begin, std::uint64_t end) {
   std::vector<char> block(64 * 1024);
   for (std::uint64_t to = end; to > begin;) {
     const std::uint64_t from = std::max(begin, to - std::min<std::uint64_t>(to, block.size()));
-    const ssize_t got = pread(fd, block.data(), to - from, static_cast<off_t>(from));
-    if (got <= 0) return begin;  // cut short meanwhile: the follow takes what is there
+    const std::size_t got = ReadAt(fd, block.data(), to - from, from);
+    if (got == 0) return begin;  // cut short meanwhile: the follow takes what is there
     const auto last = std::find(std::make_reverse_iterator(block.begin() + got),
                                 std::make_reverse_iterator(block.begin()), '\n');
     if (last.base() != block.begin())

@@ -1,12 +1,10 @@
 #include "files/text_head.h"
 
-#include <unistd.h>
-
 #include <algorithm>
-#include <cerrno>
 #include <cstring>
 
 #include "files/csv_field.h"
+#include "files/data_file.h"
 #include "files/number_text.h"
 #include "files/text_scan.h"
 #include "store/plot_manager.h"
@@ -207,14 +205,8 @@ std::size_t TextHead::Replay(char* to, std::size_t wanted) {
 FileOp ReadTextHeadAt(const FileOp& op, int fd, std::uint64_t& begin, std::uint64_t end) {
   std::uint64_t at = begin;
   TextHead head(op, [fd, &at, end](char* to, std::size_t wanted) {
-    wanted = static_cast<std::size_t>(std::min<std::uint64_t>(wanted, end - at));
-    std::size_t got = 0;
-    while (got < wanted) {
-      const ssize_t r = pread(fd, to + got, wanted - got, static_cast<off_t>(at + got));
-      if (r < 0 && errno == EINTR) continue;
-      if (r <= 0) break;
-      got += static_cast<std::size_t>(r);
-    }
+    const std::size_t got =
+        ReadAt(fd, to, static_cast<std::size_t>(std::min<std::uint64_t>(wanted, end - at)), at);
     at += got;
     return got;
   });
