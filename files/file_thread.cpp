@@ -194,46 +194,38 @@ void Follow() {
   if (ReturnToIdle(FS_FOLLOW)) PostFollowEnd(reread);
 }
 
+// A read of DataFile, text or binary as state says, which ends the follow it replaces; it
+// goes on following the file when Files > Follow is on.
+void Read(std::uint32_t state) {
+  LetGoOfFollow();
+  if (Following.reads.load(std::memory_order_acquire)) {
+    ReadAndFollow(state);
+    return;
+  }
+  const BinaryReadParams params = App.BinaryReadParams;  // as they are now
+  BeginReadProgress(App.DataFile);
+  // A pipe without a writer yet is not an empty file: nothing is read before it has data.
+  const bool read = AwaitData(App.DataFile, App.FileState) &&
+                    (state == FS_READBINARY ? ReadBinaryFile(SharedOp(), params)
+                                            : ReadTextFileOnAllCores(SharedOp()));
+  EndReadProgress();
+  if (read) {
+    PublishView();
+    Following.lastRead.store(state, std::memory_order_release);
+  }
+  CloseDataFile();
+  EndOperation(state, read);
+}
+
 void Serve(std::uint32_t state) {
   switch (state) {
     case FS_IDLE:
       WaitWhileState(FS_IDLE, kIdleLookMs);
       break;
-    case FS_READTEXT: {
-      LetGoOfFollow();  // a new read ends the follow it replaces
-      if (Following.reads.load(std::memory_order_acquire)) {
-        ReadAndFollow(state);
-        break;
-      }
-      // A pipe without a writer yet is not an empty file: nothing is read before it
-      // has data.
-      BeginReadProgress(App.DataFile);
-      const bool read =
-          AwaitData(App.DataFile, App.FileState) && ReadTextFileOnAllCores(SharedOp());
-      EndReadProgress();
-      if (read) PublishView();
-      if (read) Following.lastRead.store(state, std::memory_order_release);
-      CloseDataFile();
-      EndOperation(state, read);
+    case FS_READTEXT:
+    case FS_READBINARY:
+      Read(state);
       break;
-    }
-    case FS_READBINARY: {
-      LetGoOfFollow();
-      if (Following.reads.load(std::memory_order_acquire)) {
-        ReadAndFollow(state);
-        break;
-      }
-      const BinaryReadParams params = App.BinaryReadParams;  // as they are now
-      BeginReadProgress(App.DataFile);
-      const bool read =
-          AwaitData(App.DataFile, App.FileState) && ReadBinaryFile(SharedOp(), params);
-      EndReadProgress();
-      if (read) PublishView();
-      if (read) Following.lastRead.store(state, std::memory_order_release);
-      CloseDataFile();
-      EndOperation(state, read);
-      break;
-    }
     case FS_FOLLOW:
       Follow();
       break;
