@@ -21,6 +21,7 @@
 
 #include "app/app_state.h"
 #include "app/message.h"
+#include "bench/bench_data.h"
 #include "files/binary_reader.h"
 #include "files/parallel_text_read.h"
 #include "files/text_reader.h"
@@ -337,10 +338,5 @@ BENCHMARK(BM_FromCharsLoop)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace
 
 int main(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i)
-    if (std::strncmp(argv[i], "--data=", 7) == 0) dataDir = argv[i] + 7;
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return RunBenchmarksOver(argc, argv, dataDir);
 }

@@ -12,6 +12,7 @@
 #include <string>
 
 #include "app/app_state.h"
+#include "bench/bench_data.h"
 #include "files/parallel_text_read.h"
 #include "files/text_reader.h"
 #include "store/plot_manager.h"
@@ -107,10 +108,5 @@ BENCHMARK(BM_ReadCsvOnAllCores)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace
 
 int main(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i)
-    if (std::strncmp(argv[i], "--data=", 7) == 0) dataDir = argv[i] + 7;
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return RunBenchmarksOver(argc, argv, dataDir);
 }

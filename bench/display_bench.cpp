@@ -13,13 +13,13 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <numeric>
 #include <random>
 #include <vector>
 
 #include "app/drawing_messages.h"
 #include "app/report.h"
+#include "bench/bench_data.h"
 #include "bench/display_screen.h"
 #include "bench/shuffled_rows.h"
 #include "display/drawing_thread.h"
@@ -151,8 +151,7 @@ BENCHMARK(BM_ScrollStepMagX50)->Unit(benchmark::kMillisecond)->UseManualTime()->
 
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  for (int i = 1; i < argc; ++i)
-    if (std::strncmp(argv[i], "--data=", 7) == 0) dataDir = argv[i] + 7;
+  TakeDataDir(argc, argv, dataDir);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   benchmark::Shutdown();

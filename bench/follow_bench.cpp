@@ -10,6 +10,7 @@
 #include <string>
 
 #include "app/app_state.h"
+#include "bench/bench_data.h"
 #include "files/follow.h"
 #include "files/parallel_text_read.h"
 #include "store/plot_manager.h"
@@ -56,10 +57,5 @@ BENCHMARK(BM_ReadOnAllCores)->Unit(benchmark::kMillisecond)->UseRealTime();
 }  // namespace
 
 int main(int argc, char** argv) {
-  for (int i = 1; i < argc; ++i)
-    if (std::strncmp(argv[i], "--data=", 7) == 0) dataDir = argv[i] + 7;
-  benchmark::Initialize(&argc, argv);
-  benchmark::RunSpecifiedBenchmarks();
-  benchmark::Shutdown();
-  return 0;
+  return RunBenchmarksOver(argc, argv, dataDir);
 }

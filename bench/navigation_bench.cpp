@@ -13,7 +13,6 @@
 #include <atomic>
 #include <chrono>
 #include <cstdlib>
-#include <cstring>
 #include <functional>
 #include <numeric>
 #include <random>
@@ -21,6 +20,7 @@
 
 #include "app/drawing_messages.h"
 #include "app/report.h"
+#include "bench/bench_data.h"
 #include "bench/display_screen.h"
 #include "bench/shuffled_rows.h"
 #include "display/drawing_thread.h"
@@ -215,8 +215,7 @@ BENCHMARK(BM_FitYExtentShuffledX)->Unit(benchmark::kMillisecond)->Iterations(5);
 
 int main(int argc, char** argv) {
   setenv("QT_QPA_PLATFORM", "offscreen", 0);
-  for (int i = 1; i < argc; ++i)
-    if (std::strncmp(argv[i], "--data=", 7) == 0) dataDir = argv[i] + 7;
+  TakeDataDir(argc, argv, dataDir);
   benchmark::Initialize(&argc, argv);
   benchmark::RunSpecifiedBenchmarks();
   session.reset();
