@@ -266,6 +266,18 @@ class TextScan {
   // or one that holds text (which is noted as text).
   template <class Value>
   void PushCsvField(const csv::Field& field, std::int32_t index, bool& number);
+  // A field at p that is a plain number, read in place and pushed: where the field ends
+  // (at its separator or the line feed); nullptr, with nothing pushed, for any other field.
+  template <class Value>
+  const char* PushPlainCsvNumber(const char* p, const char* limit, char separator) {
+    Value value{};
+    const char* q = ParseNumberBeforeSpace(p, limit, value);
+    if (!q) return nullptr;
+    while (csv::IsBlank(*q)) ++q;
+    if (*q != separator && *q != '\n') return nullptr;
+    PushValue(value);
+    return q;
+  }
   template <class Value>
   void PushValue(Value v) {
     if constexpr (std::is_same_v<Value, double>)
@@ -437,27 +449,9 @@ std::optional<ScanEnd> TextScan<Source, Sink>::ScanCsvLines() {
       while (csv::IsBlank(*p)) ++p;
       // Most fields are plain numbers: read in place, they need nothing else.
       const char* q = nullptr;
-      if (*p != '"') {
-        if (line_.AtX()) {
-          double x = 0.0;
-          if ((q = ParseNumberBeforeSpace(p, limit, x))) {
-            while (csv::IsBlank(*q)) ++q;
-            if (*q == separator || *q == '\n')
-              line_.PushX(x);
-            else
-              q = nullptr;
-          }
-        } else {
-          float value = 0.0f;
-          if ((q = ParseNumberBeforeSpace(p, limit, value))) {
-            while (csv::IsBlank(*q)) ++q;
-            if (*q == separator || *q == '\n')
-              line_.Push(value);
-            else
-              q = nullptr;
-          }
-        }
-      }
+      if (*p != '"')
+        q = line_.AtX() ? PushPlainCsvNumber<double>(p, limit, separator)
+                        : PushPlainCsvNumber<float>(p, limit, separator);
       bool more;
       if (q) {
         number = true;
