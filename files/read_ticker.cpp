@@ -19,13 +19,24 @@ struct Ticker {
   std::string name;
   std::uint64_t size = 0;
   std::thread thread;  // the file worker's alone
+
+  // Ends the ticks of the read that runs, with one last one, and waits for them.
+  void Stop() {
+    {
+      std::lock_guard lock(mutex);
+      running = false;
+    }
+    stop.notify_all();
+    if (thread.joinable()) thread.join();
+  }
+  // Every read ends its ticks before the worker ends; this is for a read that a test
+  // leaves unended (a process whose worker did not end leaves without its statics).
+  ~Ticker() { Stop(); }
 };
 
-// Lives as long as the process: a worker that is never stopped may still end a read
-// while the statics go.
 Ticker& TheTicker() {
-  static Ticker* const ticker = new Ticker;
-  return *ticker;
+  static Ticker ticker;
+  return ticker;
 }
 
 void Tick(Ticker& t) {
@@ -63,13 +74,7 @@ void BeginReadProgress(std::FILE* file) {
 }
 
 void EndReadProgress() {
-  Ticker& t = TheTicker();
-  {
-    std::lock_guard lock(t.mutex);
-    t.running = false;
-  }
-  t.stop.notify_all();
-  if (t.thread.joinable()) t.thread.join();
+  TheTicker().Stop();
 }
 
 RunningRead QueryRunningRead() {
